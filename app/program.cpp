@@ -120,9 +120,13 @@ void Program::openManual()
 {
     const QString programFolder = QCoreApplication::applicationDirPath();
     const QString manual = findManual(programFolder);
-    if (manual.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(manual)))
+    if (manual.isEmpty())
         showMessage(&start, QStringLiteral("Upute nisu dostupne: ")
-                                + QDir::toNativeSeparators(manual.isEmpty() ? installedManualPath(programFolder) : manual));
+                                + QDir::toNativeSeparators(installedManualPath(programFolder)));
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(manual)))
+        showMessage(&start, QStringLiteral("Upute nije moguće otvoriti: na računalu nema programa za čitanje PDF "
+                                           "datoteka. Upute su u datoteci ")
+                                + QDir::toNativeSeparators(manual));
 }
 
 void prepareProgramFolder()

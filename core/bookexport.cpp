@@ -13,7 +13,9 @@
 
 #include <xlsxwriter.h>
 
+#include <future>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -127,19 +129,80 @@ lxw_error writeText(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const
     return worksheet_write_string(sheet, row, column, sheetText(text).constData(), format);
 }
 
-lxw_error writeEntryCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QString &text,
-                         const ColumnMasks &masks, Formats &formats)
+// A book cell as the sheet takes it. Working it out is most of the export's
+// own work, so it is done apart from the workbook, beside the writing.
+struct SheetCell {
+    enum class Kind { ColumnTitle, Text, WrappedText, RunningNumber, Date, Amount };
+
+    SheetCell(Kind kind, const QString &text) : kind(kind), text(sheetText(text)) {}
+    SheetCell(Kind kind, double number, const QString &code = {}) : kind(kind), number(number), code(code) {}
+    explicit SheetCell(lxw_datetime date) : kind(Kind::Date), date(date) {}
+
+    Kind kind;
+    double number = 0;
+    lxw_datetime date{};
+    QByteArray text; // UTF-8
+    QString code;    // an amount's currency
+};
+
+struct PlacedCell {
+    int row;
+    int column;
+    SheetCell cell;
+};
+
+SheetCell entryCell(int column, const QString &text, const ColumnMasks &masks)
 {
+    using Kind = SheetCell::Kind;
     if (column == 0)
         if (const std::optional<double> number = wholeNumber(text))
-            return worksheet_write_number(sheet, row, column, *number, formats.runningNumber);
-    if (masks.isDate(static_cast<int>(column)))
-        if (std::optional<lxw_datetime> date = cellDate(text))
-            return worksheet_write_datetime(sheet, row, column, &*date, formats.date);
-    if (masks.isAmount(static_cast<int>(column)))
+            return {Kind::RunningNumber, *number};
+    if (masks.isDate(column))
+        if (const std::optional<lxw_datetime> date = cellDate(text))
+            return SheetCell(*date);
+    if (masks.isAmount(column))
         if (const std::optional<AmountValue> amount = exactAmount(text))
-            return worksheet_write_number(sheet, row, column, amount->value, formats.amount(amount->code));
-    return writeText(sheet, row, column, text, isMultiLine(text) ? formats.wrapped : nullptr);
+            return {Kind::Amount, amount->value, amount->code};
+    return {isMultiLine(text) ? Kind::WrappedText : Kind::Text, text};
+}
+
+// The non-empty cells of the book's rows [first, end).
+std::vector<PlacedCell> sheetCells(const TextGrid &book, int first, int end, const ColumnMasks &masks)
+{
+    std::vector<PlacedCell> cells;
+    for (int row = first; row < end; ++row)
+        for (int column = 0; column < book.columnCount(); ++column) {
+            const QString &text = book.cell(column, row);
+            if (!text.isEmpty())
+                cells.push_back({row, column,
+                                 row == 0 ? SheetCell(SheetCell::Kind::ColumnTitle, text)
+                                          : entryCell(column, text, masks)});
+        }
+    return cells;
+}
+
+lxw_error writeCell(lxw_worksheet *sheet, const PlacedCell &placed, Formats &formats)
+{
+    const auto row = static_cast<lxw_row_t>(kTableTop + placed.row);
+    const auto column = static_cast<lxw_col_t>(placed.column);
+    const SheetCell &cell = placed.cell;
+    switch (cell.kind) {
+    case SheetCell::Kind::ColumnTitle:
+        return worksheet_write_string(sheet, row, column, cell.text.constData(), formats.columnTitle);
+    case SheetCell::Kind::Text:
+        return worksheet_write_string(sheet, row, column, cell.text.constData(), nullptr);
+    case SheetCell::Kind::WrappedText:
+        return worksheet_write_string(sheet, row, column, cell.text.constData(), formats.wrapped);
+    case SheetCell::Kind::RunningNumber:
+        return worksheet_write_number(sheet, row, column, cell.number, formats.runningNumber);
+    case SheetCell::Kind::Date: {
+        lxw_datetime date = cell.date;
+        return worksheet_write_datetime(sheet, row, column, &date, formats.date);
+    }
+    case SheetCell::Kind::Amount:
+        return worksheet_write_number(sheet, row, column, cell.number, formats.amount(cell.code));
+    }
+    return LXW_NO_ERROR;
 }
 
 QString cellError(lxw_error status, const TextGrid &book, int column, int row)
@@ -173,28 +236,30 @@ lxw_error writeHeading(lxw_worksheet *sheet, const ExportHeading &heading, Forma
     return writeText(sheet, kTitleRow, 0, heading.title, formats.title);
 }
 
-// The sheet's cells; empty cells are left out. False with the error at the
-// first cell the sheet cannot take.
+// The sheet's cells; empty cells are left out. The next block of rows is
+// worked out on another thread while this one is written. False with the
+// error at the first cell the sheet cannot take.
 bool writeTable(lxw_worksheet *sheet, const TextGrid &book, const ColumnMasks &masks, Formats &formats,
                 QString &error)
 {
+    constexpr int kBlockRows = 2048;
     for (int column = 0; column < book.columnCount(); ++column)
         worksheet_set_column_pixels(sheet, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column),
                                     static_cast<uint32_t>(std::max(book.columnWidth(column), 0)), nullptr);
-    for (int row = 0; row < book.rowCount(); ++row) {
-        for (int column = 0; column < book.columnCount(); ++column) {
-            const QString &text = book.cell(column, row);
-            if (text.isEmpty())
-                continue;
-            const auto sheetRow = static_cast<lxw_row_t>(kTableTop + row);
-            const auto sheetColumn = static_cast<lxw_col_t>(column);
-            const lxw_error status = row == 0 ? writeText(sheet, sheetRow, sheetColumn, text, formats.columnTitle)
-                                              : writeEntryCell(sheet, sheetRow, sheetColumn, text, masks, formats);
-            if (status != LXW_NO_ERROR) {
-                error = cellError(status, book, column, row);
+    const auto prepare = [&](int first) {
+        return std::async(std::launch::async, sheetCells, std::cref(book), first,
+                          std::min(first + kBlockRows, book.rowCount()), std::cref(masks));
+    };
+    std::future<std::vector<PlacedCell>> next = prepare(0);
+    for (int first = 0; first < book.rowCount(); first += kBlockRows) {
+        const std::vector<PlacedCell> cells = next.get();
+        if (first + kBlockRows < book.rowCount())
+            next = prepare(first + kBlockRows);
+        for (const PlacedCell &cell : cells)
+            if (const lxw_error status = writeCell(sheet, cell, formats)) {
+                error = cellError(status, book, cell.column, cell.row);
                 return false;
             }
-        }
     }
     worksheet_freeze_panes(sheet, kTableTop + 1, 0);
     return true;
@@ -205,7 +270,7 @@ bool buildWorkbook(const TextGrid &book, const BookKind &kind, const ExportHeadi
                    const QString &scratchFolder, QString &error)
 {
     QByteArray tmpdir = QFile::encodeName(scratchFolder);
-    lxw_workbook_options options{LXW_FALSE, tmpdir.data(), LXW_FALSE};
+    lxw_workbook_options options{LXW_TRUE, tmpdir.data(), LXW_FALSE};
     lxw_workbook *workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     if (!workbook) {
         error = exportFailed(QString::fromUtf8(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)));

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <optional>
+
 QString PrelomiTekst(const QString &text)
 {
     constexpr qsizetype kLineLength = 50;
@@ -43,12 +45,50 @@ QString dateText(QDate date)
     return date.toString(cellDateFormat());
 }
 
+namespace {
+
+// Up to maxDigits digits taken off the start of the text; -1 when there is none.
+int leadingNumber(QStringView &text, qsizetype maxDigits)
+{
+    int number = 0;
+    qsizetype digits = 0;
+    while (digits < maxDigits && digits < text.size() && text[digits].isDigit() && text[digits].unicode() < 128) {
+        number = number * 10 + (text[digits].unicode() - '0');
+        ++digits;
+    }
+    text = text.mid(digits);
+    return digits == 0 ? -1 : number;
+}
+
+// d.M.yyyy read by hand: the date parser is slow over the cells of a whole
+// book. Nullopt when the text is of another form.
+std::optional<QDate> plainDate(QStringView text)
+{
+    const int day = leadingNumber(text, 2);
+    if (day < 0 || !text.startsWith(QLatin1Char('.')))
+        return std::nullopt;
+    text = text.mid(1);
+    const int month = leadingNumber(text, 2);
+    if (month < 0 || !text.startsWith(QLatin1Char('.')))
+        return std::nullopt;
+    text = text.mid(1);
+    const qsizetype yearDigits = text.size();
+    const int year = leadingNumber(text, 4);
+    if (year < 0 || yearDigits != 4 || !text.isEmpty())
+        return std::nullopt;
+    return QDate(year, month, day);
+}
+
+} // namespace
+
 QDate readDateText(const QString &text)
 {
-    QString trimmed = text.trimmed();
+    QStringView trimmed = QStringView(text).trimmed();
     if (trimmed.endsWith(QLatin1Char('.')))
         trimmed.chop(1);
-    return QDate::fromString(trimmed, QStringLiteral("d.M.yyyy"));
+    if (const std::optional<QDate> date = plainDate(trimmed))
+        return *date;
+    return QDate::fromString(trimmed.toString(), QStringLiteral("d.M.yyyy"));
 }
 
 std::optional<QDate> readTypedDate(const QString &text)

@@ -17,8 +17,8 @@
 // An .xlsx workbook as its own XML states it, read with libarchive and
 // QXmlStreamReader, so that tests judge what a spreadsheet will read.
 struct XlsxCell {
-    QString type;  // "s" shared string, "n" number (the attribute's default)
-    QString value; // the string itself for "s", else the <v> text
+    QString type;  // "s" shared string, "inlineStr", "n" number (the attribute's default)
+    QString value; // the string itself for "s" and "inlineStr", else the <v> text
     int style = 0;
 };
 
@@ -134,6 +134,8 @@ inline void readSheet(const QByteArray &xml, const QStringList &strings, XlsxWor
             XlsxCell &cell = book.cells[reference];
             const QString value = reader.readElementText();
             cell.value = cell.type == u"s" ? strings.value(value.toInt()) : value;
+        } else if (reader.name() == u"t") {
+            book.cells[reference].value += reader.readElementText();
         }
     }
 }

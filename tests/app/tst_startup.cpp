@@ -1,6 +1,10 @@
 #include "program.h"
 #include "testsupport.h"
 #include "versionlabel.h"
+#include "windowsupport.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +19,8 @@ private Q_SLOTS:
     void startWindow();
     void bigButtonShowsTheEntryWindow();
     void closingTheStartWindowEndsWithTheFolders();
+    void manualMessages_data();
+    void manualMessages();
 
 private:
     TempDataHome m_home;
@@ -99,6 +105,43 @@ void TestStartup::closingTheStartWindowEndsWithTheFolders()
             [&](const AppFolders &folders) { archivedFrom = folders.appData(); });
     QVERIFY(program.start.close());
     QCOMPARE(archivedFrom, m_home.path());
+}
+
+void TestStartup::manualMessages_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("message");
+
+    const QString folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    QTest::newRow("no manual") << false
+                               << "Upute nisu dostupne: "
+                                      + QDir::toNativeSeparators(
+                                          QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                                          + "/../share/nadzorne-knjige/upute_nk.pdf"));
+    // The test platform has no program to open documents with.
+    QTest::newRow("no reader") << true
+                               << "Upute nije moguće otvoriti: na računalu nema programa za čitanje PDF datoteka. "
+                                  "Upute su u datoteci "
+                                      + folder + QDir::separator() + "upute_nk.pdf";
+}
+
+void TestStartup::manualMessages()
+{
+    QFETCH(bool, installed);
+    QFETCH(QString, message);
+    const QString manual = QCoreApplication::applicationDirPath() + "/upute_nk.pdf";
+    QFile::remove(manual);
+    if (installed) {
+        QFile file(manual);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n");
+    }
+    Program program;
+    program.start.show();
+    MessageBoxAnswerer answerer;
+    Q_EMIT program.start.uputeClick();
+    QFile::remove(manual);
+    QCOMPARE(answerer.texts, QStringList{message});
 }
 
 QTEST_MAIN(TestStartup)

@@ -77,28 +77,28 @@ void TestBookExport::cells_data()
     QTest::addColumn<bool>("wrapped");
 
     const QString eur = R"(#,##0.00 "EUR")";
-    QTest::newRow("company name") << "A1" << "s" << "Alfa d.o.o." << "General" << false << false;
-    QTest::newRow("company address") << "A2" << "s" << "Ilica 1" << "General" << false << false;
-    QTest::newRow("company place") << "A3" << "s" << "Zagreb" << "General" << false << false;
-    QTest::newRow("title line") << "A5" << "s" << "Nadzorna knjiga - trgovina robom, uvoz - 2026. godina"
+    QTest::newRow("company name") << "A1" << "inlineStr" << "Alfa d.o.o." << "General" << false << false;
+    QTest::newRow("company address") << "A2" << "inlineStr" << "Ilica 1" << "General" << false << false;
+    QTest::newRow("company place") << "A3" << "inlineStr" << "Zagreb" << "General" << false << false;
+    QTest::newRow("title line") << "A5" << "inlineStr" << "Nadzorna knjiga - trgovina robom, uvoz - 2026. godina"
                                 << "General" << true << false;
-    QTest::newRow("column title") << "B7" << "s" << "Datum unosa podataka" << "General" << true << true;
-    QTest::newRow("two-line column title") << "I7" << "s" << "Datum, iznos i način\nizvršenog plaćanja"
+    QTest::newRow("column title") << "B7" << "inlineStr" << "Datum unosa podataka" << "General" << true << true;
+    QTest::newRow("two-line column title") << "I7" << "inlineStr" << "Datum, iznos i način\nizvršenog plaćanja"
                                            << "General" << true << true;
     QTest::newRow("running number") << "A8" << "n" << "1" << "0" << false << false;
     QTest::newRow("date") << "B8" << "n" << "40983" << "dd.mm.yyyy" << false << false;
     QTest::newRow("date in the short form") << "B10" << "n" << "40940" << "dd.mm.yyyy" << false << false;
-    QTest::newRow("no such date") << "B9" << "s" << "31.02.2012" << "General" << false << false;
-    QTest::newRow("Croatian letters") << "D9" << "s" << "Đurđević Žagar S.r.l." << "General" << false << false;
-    QTest::newRow("formula text stays text") << "C9" << "s" << "=SUM(A1:A9)" << "General" << false << false;
+    QTest::newRow("no such date") << "B9" << "inlineStr" << "31.02.2012" << "General" << false << false;
+    QTest::newRow("Croatian letters") << "D9" << "inlineStr" << "Đurđević Žagar S.r.l." << "General" << false << false;
+    QTest::newRow("formula text stays text") << "C9" << "inlineStr" << "=SUM(A1:A9)" << "General" << false << false;
     QTest::newRow("amount in EUR") << "F8" << "n" << "1500" << eur << false << false;
     QTest::newRow("amount in USD") << "F9" << "n" << "-20" << R"(#,##0.00 "USD")" << false << false;
     QTest::newRow("amount without code") << "H8" << "n" << "2.5" << "#,##0.00" << false << false;
     QTest::newRow("second amount in EUR") << "H9" << "n" << "1234.5" << eur << false << false;
-    QTest::newRow("amount that is not one") << "F10" << "s" << "5 EURO" << "General" << false << false;
-    QTest::newRow("code without amount") << "H10" << "s" << "EUR" << "General" << false << false;
-    QTest::newRow("running number that is not one") << "A10" << "s" << "3a" << "General" << false << false;
-    QTest::newRow("multi-line cell") << "I8" << "s"
+    QTest::newRow("amount that is not one") << "F10" << "inlineStr" << "5 EURO" << "General" << false << false;
+    QTest::newRow("code without amount") << "H10" << "inlineStr" << "EUR" << "General" << false << false;
+    QTest::newRow("running number that is not one") << "A10" << "inlineStr" << "3a" << "General" << false << false;
+    QTest::newRow("multi-line cell") << "I8" << "inlineStr"
                                      << "15.03.2012; 1.000,00 EUR; virman\n20.03.2012; 500,00 EUR; virman"
                                      << "General" << false << true;
 }

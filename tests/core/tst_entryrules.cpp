@@ -148,6 +148,15 @@ void TestEntryRules::dates_data()
     QTest::newRow("not a date") << "2012-03-15" << QDate();
     QTest::newRow("no such day") << "31.02.2012" << QDate();
     QTest::newRow("empty") << "" << QDate();
+    QTest::newRow("leap day") << "29.02.2024" << QDate(2024, 2, 29);
+    QTest::newRow("no leap day") << "29.02.2023" << QDate();
+    QTest::newRow("day zero") << "00.01.2012" << QDate();
+    QTest::newRow("month thirteen") << "01.13.2012" << QDate();
+    QTest::newRow("blanks around") << " 1.2.2012 " << QDate(2012, 2, 1);
+    QTest::newRow("two-digit year") << "01.02.12" << QDate();
+    QTest::newRow("five-digit year") << "01.02.20120" << QDate();
+    QTest::newRow("three-digit day") << "001.02.2012" << QDate();
+    QTest::newRow("letters after the year") << "01.02.2012x" << QDate();
 }
 
 void TestEntryRules::dates()
