@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for SECONDS (default
-# 300) on one core. New inputs go to build/fuzz/corpus, crashes to
-# build/fuzz/artifacts; a crash found belongs in fuzz/corpus/<target>/ once
-# its fault is mended.
+# 300) on one core; naming checks (the folders of fuzz/corpus) runs only those.
+#   bash scripts/fuzz.sh [SECONDS [CHECK...]]
+# New inputs go to build/fuzz/corpus, crashes to build/fuzz/artifacts; a
+# crash found belongs in fuzz/corpus/<target>/ once its fault is mended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-300}"
+shift $(( $# > 0 ? 1 : 0 ))
+checks=("$@")
 
 bash scripts/install-deps.sh
 if ! command -v clang++ >/dev/null; then
@@ -17,9 +20,15 @@ fi
 
 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNK_FUZZ=ON \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+if [ ${#checks[@]} -eq 0 ]; then
+  for folder in fuzz/corpus/*/; do
+    checks+=("$(basename "$folder")")
+  done
+fi
 targets=()
-for folder in fuzz/corpus/*/; do
-  targets+=("fuzz_$(basename "$folder")")
+for check in "${checks[@]}"; do
+  [ -d "fuzz/corpus/$check" ] || { echo "No such check: $check (see fuzz/corpus/)" >&2; exit 2; }
+  targets+=("fuzz_$check")
 done
 cmake --build build/fuzz -j 2 --target "${targets[@]}"
 
