@@ -11,6 +11,7 @@ const FuzzCheck kChecks[] = {
     {.name = "xls", .check = checkXls},
     {.name = "xlsx", .check = checkXlsx},
     {.name = "restoreentry", .check = checkRestoreEntry},
+    {.name = "layout", .check = checkLayout},
 };
 
 } // namespace
