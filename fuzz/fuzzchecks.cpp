@@ -12,6 +12,7 @@ const FuzzCheck kChecks[] = {
     {.name = "xlsx", .check = checkXlsx},
     {.name = "restoreentry", .check = checkRestoreEntry},
     {.name = "layout", .check = checkLayout},
+    {.name = "restore", .check = checkRestore},
 };
 
 } // namespace

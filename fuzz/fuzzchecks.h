@@ -24,3 +24,4 @@ QString checkXls(QByteArrayView input);
 QString checkXlsx(QByteArrayView input);
 QString checkRestoreEntry(QByteArrayView input);
 QString checkLayout(QByteArrayView input);
+QString checkRestore(QByteArrayView input);
