@@ -30,6 +30,8 @@ export QT_QPA_PLATFORM=offscreen
 # found without them for the full stacks).
 [ -w /dev/shm ] && export TMPDIR=/dev/shm
 export ASAN_OPTIONS="quarantine_size_mb=8:malloc_context_size=2"
+# What Qt and the font libraries keep for the life of the process, as in the tests.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 status=0
 for target in "${targets[@]}"; do
   name="${target#fuzz_}"
