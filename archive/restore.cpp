@@ -168,10 +168,23 @@ public:
         if (archive_write_close(disk.get()) != ARCHIVE_OK)
             return failed(Status::Incomplete, archiveError(disk.get()));
         m_progress.overall(100, ArchiveProgress::Phase::End);
-        return files;
+        return unpackedFiles(staging, files);
     }
 
 private:
+    // A later entry of the same name replaces an earlier one, and a folder
+    // entry a file in its way: each path is moved once, and only if it is
+    // still a file.
+    static QStringList unpackedFiles(const QString &staging, QStringList files)
+    {
+        files.removeDuplicates();
+        files.removeIf([&staging](const QString &relative) {
+            const QFileInfo unpacked(staging + QLatin1Char('/') + relative);
+            return unpacked.isSymLink() || !unpacked.isFile();
+        });
+        return files;
+    }
+
     bool copyData(archive *zip, archive *disk, const QString &relative, qint64 size)
     {
         m_progress.file(relative, 0);

@@ -2,12 +2,14 @@
 
 #include "archiveprogress.h"
 #include "archiveslots.h"
+#include "filewrite.h"
 #include "paths.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <archive.h>
@@ -183,6 +185,19 @@ void copySlotIfMissing(const QString &from, const QString &to)
     out.commit();
 }
 
+// An archive written where temporary files keep a name (Windows, file systems
+// without unnamed files) leaves "<archive>.XXXXXX" behind when the program is
+// killed mid-write; each could be as large as an archive.
+void removeLeftTemporaries(const AppFolders &folders)
+{
+    static const QRegularExpression leftBehind(
+        QStringLiteral("^(arhiva_[1-7]|arhiva_prije_vracanja)\\.fxc\\.[A-Za-z0-9]{6}$"));
+    const QDir archives(folders.archiveFolder());
+    for (const QString &name : archives.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (leftBehind.match(name).hasMatch())
+            QFile::remove(archives.filePath(name));
+}
+
 } // namespace
 
 QStringList archivedFiles(const QString &dataFolder)
@@ -217,6 +232,7 @@ ArchiveOutcome writeArchive(const QString &dataFolder, const QString &target, Ar
         error = QStringLiteral("Cannot Create ") + QDir::toNativeSeparators(target);
         return ArchiveOutcome::Failed;
     }
+    syncFolderOf(target);
     return outcome;
 }
 
@@ -224,6 +240,7 @@ int Arhiv(const AppFolders &folders, ArchiveProgress *progress, const QDate &tod
 {
     if (!QFileInfo(folders.dataFolder()).isDir() || !QFileInfo(folders.archiveFolder()).isDir())
         return 0;
+    removeLeftTemporaries(folders);
     const bool first = !QFileInfo::exists(folders.archiveSlotPath(1));
     const int slot = first ? 1 : ArhivaDatum(readSlotDates(folders), today);
     QString error;

@@ -25,5 +25,6 @@ ArchiveOutcome writeArchive(const QString &dataFolder, const QString &target, Ar
 // The archive on exit into the slot of the day. The first archive (no slot 1)
 // goes to slot 1 and is copied, with its date, to every missing slot. Nothing
 // happens without a data or archive folder, and every failure is dropped.
+// Temporary files that a killed archive left in the archive folder go first.
 // Returns the slot written, 0 when none was.
 int Arhiv(const AppFolders &folders, ArchiveProgress *progress, const QDate &today = QDate::currentDate());

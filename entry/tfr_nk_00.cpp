@@ -308,6 +308,7 @@ bool Tfr_nk_00::UcitajKnjigu()
         }
         Q_EMIT bookRowsLoaded();
     }
+    m_bookFileStamp = DiskStamp::of(path);
     offerLeftBehindCopy();
     Grid_u_polja(currentBookRow());
     Q_EMIT bookViewCaptionChanged(cb_drustva->currentText() + QStringLiteral(" - ") + cb_nk->currentText());
@@ -346,12 +347,16 @@ bool Tfr_nk_00::bt_spremiClick()
         showMessage(this, problem);
         return false;
     }
-    QString error;
     const QString path = m_folders.bookFilePath(m_choice.company, m_choice.year, *bookKind(m_choice.kind));
+    if (m_bookFileStamp.changedOnDisk()
+        && !askYesNo(this, changedBookFileQuestion(QFileInfo(path).lastModified()), AnswerByDefault::No))
+        return false;
+    QString error;
     if (!saveCellFile(m_book->grid(), path, error)) {
         showError(this, error);
         return false;
     }
+    m_bookFileStamp = DiskStamp::of(path);
     m_history->markSaved();
     m_recovery->discard();
     m_statusPanels[1]->setText(QStringLiteral("Spremljeno u ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))

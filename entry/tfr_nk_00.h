@@ -2,6 +2,7 @@
 
 #include "amountcells.h"
 #include "companynumbers.h"
+#include "diskstamp.h"
 #include "fieldmapping.h"
 #include "openbook.h"
 #include "paths.h"
@@ -188,6 +189,9 @@ private:
     QItemSelectionModel *m_bookSelection = nullptr;
     QString m_currencyCode = QString::fromLatin1(kInitialCurrencyCode);
 
+    // The book file as the window last read or wrote it: "Spremi" asks
+    // before it writes over what another program wrote since.
+    DiskStamp m_bookFileStamp;
     // The choice the open book belongs to; the combos return to it when the
     // user cancels dropping a changed book.
     BookChoice m_choice;

@@ -27,7 +27,7 @@ qint64 cellsAskedFor(QByteArrayView input)
         else if (byte >= '0' && byte <= '9' && which < 2)
             counts[which] = std::min<qint64>(counts[which] * 10 + (byte - '0'), 1'000'000'000);
     }
-    // The reader takes a missing or zero count as 1.
+    // The reader takes a missing or zero count as one.
     return std::max<qint64>(1, counts[0]) * std::max<qint64>(1, counts[1]);
 }
 

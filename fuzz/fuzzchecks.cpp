@@ -11,6 +11,8 @@ const FuzzCheck kChecks[] = {
     {.name = "xls", .check = checkXls},
     {.name = "xlsx", .check = checkXlsx},
     {.name = "restoreentry", .check = checkRestoreEntry},
+    {.name = "layout", .check = checkLayout},
+    {.name = "restore", .check = checkRestore},
 };
 
 } // namespace

@@ -23,3 +23,5 @@ QString checkAmounts(QByteArrayView input);
 QString checkXls(QByteArrayView input);
 QString checkXlsx(QByteArrayView input);
 QString checkRestoreEntry(QByteArrayView input);
+QString checkLayout(QByteArrayView input);
+QString checkRestore(QByteArrayView input);

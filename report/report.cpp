@@ -8,9 +8,22 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <cmath>
 #include <optional>
 
 namespace {
+
+// What an A4 sheet can hold, in millimetres and points. A number beyond it is
+// a fault of the file: a layout of it would never finish its pages.
+constexpr double kLongestLength = 297;
+constexpr double kWidestMargin = 50;
+constexpr double kSmallestFont = 1;
+constexpr double kLargestFont = 144;
+
+bool within(double value, double least, double most)
+{
+    return std::isfinite(value) && value >= least && value <= most;
+}
 
 struct KindName {
     const char *name;
@@ -73,11 +86,15 @@ private:
         else if (orientation != QLatin1String("portrait"))
             fail(QStringLiteral("usmjerenje stranice nije \"portrait\" ni \"landscape\""));
         const QJsonArray margins = page.value(QLatin1String("margins")).toArray();
-        if (margins.size() != 4)
+        if (margins.size() != 4) {
             fail(QStringLiteral("margine stranice nisu četiri broja"));
-        else
-            setup.margins = QMarginsF(margins[0].toDouble(), margins[1].toDouble(), margins[2].toDouble(),
-                                      margins[3].toDouble());
+            return;
+        }
+        for (const QJsonValue &margin : margins)
+            if (!within(margin.toDouble(), 0, kWidestMargin))
+                fail(QStringLiteral("margine stranice nisu od 0 do %1 mm").arg(kWidestMargin));
+        setup.margins = QMarginsF(margins[0].toDouble(), margins[1].toDouble(), margins[2].toDouble(),
+                                  margins[3].toDouble());
     }
 
     ReportBand readBand(const QJsonObject &root, const char *name)
@@ -90,6 +107,8 @@ private:
         }
         const QJsonObject object = value.toObject();
         band.height = object.value(QLatin1String("height")).toDouble();
+        if (!within(band.height, 0, kLongestLength))
+            fail(QStringLiteral("visina trake \"%1\" nije od 0 do %2 mm").arg(QLatin1String(name)).arg(kLongestLength));
         band.components = readComponents(object.value(QLatin1String("components")).toArray());
         checkPlacements(band.components);
         return band;
@@ -114,7 +133,7 @@ private:
         m_names.insert(component.name);
         component.kind = readKind(object.value(QLatin1String("kind")).toString(), component.name);
         component.rect = readRect(object.value(QLatin1String("rect")).toArray(), component.name);
-        component.font = readFont(object.value(QLatin1String("font")).toObject());
+        component.font = readFont(object.value(QLatin1String("font")).toObject(), component.name);
         component.alignment = readAlignment(object);
         component.grows = object.value(QLatin1String("grows")).toBool();
         component.text = object.value(QLatin1String("text")).toString();
@@ -144,15 +163,20 @@ private:
             fail(QStringLiteral("položaj \"%1\" nisu četiri broja").arg(name));
             return {};
         }
+        for (const QJsonValue &number : rect)
+            if (!within(number.toDouble(), 0, kLongestLength))
+                fail(QStringLiteral("položaj \"%1\" nije unutar stranice (od 0 do %2 mm)").arg(name).arg(kLongestLength));
         return QRectF(rect[0].toDouble(), rect[1].toDouble(), rect[2].toDouble(), rect[3].toDouble());
     }
 
-    static ReportFont readFont(const QJsonObject &object)
+    ReportFont readFont(const QJsonObject &object, const QString &name)
     {
         ReportFont font;
         font.family = object.value(QLatin1String("family")).toString(font.family);
         font.pointSize = object.value(QLatin1String("size")).toDouble(font.pointSize);
         font.bold = object.value(QLatin1String("bold")).toBool();
+        if (!within(font.pointSize, kSmallestFont, kLargestFont))
+            fail(QStringLiteral("veličina slova \"%1\" nije od %2 do %3").arg(name).arg(kSmallestFont).arg(kLargestFont));
         return font;
     }
 

@@ -33,6 +33,14 @@ done
 cmake --build build/fuzz -j 2 --target "${targets[@]}"
 
 export QT_QPA_PLATFORM=offscreen
+# Speed: the restore's check writes a scratch tree per input, which a memory
+# file system takes without syncing to disk; a small quarantine and short
+# allocation stacks halve AddressSanitizer's cost per input (rerun a crash
+# found without them for the full stacks).
+[ -w /dev/shm ] && export TMPDIR=/dev/shm
+export ASAN_OPTIONS="quarantine_size_mb=8:malloc_context_size=2"
+# What Qt and the font libraries keep for the life of the process, as in the tests.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 status=0
 for target in "${targets[@]}"; do
   name="${target#fuzz_}"

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void stopLeavesThePreviousSlot();
     void failingArchiveLeavesThePreviousSlot();
     void missingFoldersWriteNothing();
+    void temporariesOfAKilledArchiveGo();
 
 private:
     QString data(const QString &name) const { return m_folders.dataFolder() + '/' + name; }
@@ -220,6 +221,30 @@ void TestArchiveOnExit::missingFoldersWriteNothing()
     QVERIFY(QDir(m_folders.dataFolder()).removeRecursively());
     QCOMPARE(Arhiv(m_folders, nullptr), 0);
     QVERIFY(archiveFolderFiles().isEmpty());
+}
+
+// What a killed archive leaves where temporary files have names; nothing else
+// in the archive folder is touched.
+void TestArchiveOnExit::temporariesOfAKilledArchiveGo()
+{
+    QCOMPARE(Arhiv(m_folders, nullptr), 1);
+    const QString folder = m_folders.archiveFolder() + '/';
+    for (const char *left : {"arhiva_3.fxc.Ab12Cd", "arhiva_prije_vracanja.fxc.x9Y8z7"})
+        QVERIFY(writeBytes(folder + left, "half an archive"));
+    const QStringList kept{"arhiva_3.fxc.bak", "arhiva_8.fxc.Ab12Cd", "arhiva_3.fxc.Ab12Cd7", "moje.fxc.Ab12Cd",
+                           "biljeska.txt"};
+    for (const QString &name : kept)
+        QVERIFY(writeBytes(folder + name, "the user's"));
+
+    QCOMPARE(Arhiv(m_folders, nullptr), 1);
+
+    QStringList expected = kept;
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        expected << QStringLiteral("arhiva_%1.fxc").arg(slot);
+    expected.sort();
+    QCOMPARE(archiveFolderFiles(), expected);
+    for (const QString &name : kept)
+        QCOMPARE(fileBytes(folder + name), "the user's");
 }
 
 QTEST_GUILESS_MAIN(TestArchiveOnExit)

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void brokenSlotsChangeNothing();
     void stopChangesNothing();
     void missingDataFolder();
+    void laterEntriesOfANameWin_data();
+    void laterEntriesOfANameWin();
 
 private:
     QString data(const QString &name) const { return m_folders.dataFolder() + '/' + name; }
@@ -205,6 +207,46 @@ void TestRestore::missingDataFolder()
     QCOMPARE(restoreMessage(outcome, {}), "Nije dobar naziv direktorija u točki 1.");
     QVERIFY(!QFileInfo::exists(m_folders.dataFolder()));
     QVERIFY(!QFileInfo::exists(m_folders.preRestoreArchivePath()));
+}
+
+using RestoredFiles = QMap<QString, QByteArray>;
+Q_DECLARE_METATYPE(CraftedEntry)
+
+// A zip may hold a name twice; unzipping keeps the later entry, and so does
+// a restore, to the end, without moving any file twice.
+void TestRestore::laterEntriesOfANameWin_data()
+{
+    QTest::addColumn<QList<CraftedEntry>>("entries");
+    QTest::addColumn<RestoredFiles>("restored");
+
+    const QString book = "100_2026_roba_uvoz_v_10.txt";
+    QTest::newRow("a file twice") << QList<CraftedEntry>{{.name = book.toUtf8(), .bytes = "first"},
+                                                         {.name = book.toUtf8(), .bytes = "second"},
+                                                         {.name = "valute.txt", .bytes = "EUR"}}
+                                  << RestoredFiles{{book, "second"}, {"valute.txt", "EUR"}};
+    QTest::newRow("a folder over a file") << QList<CraftedEntry>{{.name = "stari", .bytes = "a file"},
+                                                                 {.name = "stari", .bytes = {}, .type = AE_IFDIR},
+                                                                 {.name = "valute.txt", .bytes = "EUR"}}
+                                          << RestoredFiles{{"valute.txt", "EUR"}};
+    QTest::newRow("a file in a folder's way") << QList<CraftedEntry>{{.name = "stari", .bytes = "a file"},
+                                                                     {.name = "stari/p_roba_3.txt", .bytes = "list"},
+                                                                     {.name = "valute.txt", .bytes = "EUR"}}
+                                              << RestoredFiles{{"stari", "a file"}, {"valute.txt", "EUR"}};
+}
+
+void TestRestore::laterEntriesOfANameWin()
+{
+    QFETCH(QList<CraftedEntry>, entries);
+    QFETCH(RestoredFiles, restored);
+    const QString slot = m_folders.archiveSlotPath(2);
+    QVERIFY(writeBytes(slot, craftZip(entries)));
+
+    const RestoreOutcome outcome = SigurKopZamijeni(m_folders, slot, nullptr);
+
+    QCOMPARE(outcome.status, RestoreOutcome::Status::Restored);
+    QCOMPARE(outcome.restored, restored.size());
+    for (auto file = restored.cbegin(); file != restored.cend(); ++file)
+        QCOMPARE(fileBytes(data(file.key())), file.value());
 }
 
 QTEST_GUILESS_MAIN(TestRestore)

@@ -104,6 +104,17 @@ private Q_SLOTS:
                                      << QStringLiteral("stranica mora biti A4");
         QTest::newRow("slanted line") << QByteArray(kLayout).replace("[0, 1, 190, 0]", "[0, 1, 190, 3]")
                                       << QStringLiteral("crta \"kraj\" nije ni vodoravna ni okomita");
+        // Numbers no sheet holds: a layout of them would never finish its pages.
+        QTest::newRow("field beyond the sheet") << QByteArray(kLayout).replace("[0, 0, 40, 4]", "[0, 0, 1e308, 1e308]")
+                                                << QStringLiteral("položaj \"vrijednost\" nije unutar stranice");
+        QTest::newRow("negative size") << QByteArray(kLayout).replace("[0, 0, 40, 4]", "[0, 0, -40, 4]")
+                                       << QStringLiteral("položaj \"vrijednost\" nije unutar stranice");
+        QTest::newRow("band taller than the sheet") << QByteArray(kLayout).replace("\"height\": 170", "\"height\": 400")
+                                                    << QStringLiteral("visina trake \"pageFooter\" nije od 0 do 297 mm");
+        QTest::newRow("margins fill the sheet") << QByteArray(kLayout).replace("[10, 10, 10, 10]", "[10, 150, 10, 150]")
+                                                << QStringLiteral("margine stranice nisu od 0 do 50 mm");
+        QTest::newRow("font of no size") << QByteArray(kLayout).replace("\"size\": 12", "\"size\": 0")
+                                         << QStringLiteral("veličina slova \"naslov\" nije od 1 do 144");
     }
 
     void aFaultyFileKeepsTheLayout()

@@ -1,0 +1,55 @@
+#include "diskstamp.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QByteArray digestOf(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result();
+}
+
+} // namespace
+
+DiskStamp DiskStamp::of(const QString &path)
+{
+    DiskStamp stamp;
+    stamp.m_path = path;
+    stamp.m_taken = QDateTime::currentDateTimeUtc();
+    const QFileInfo file(path);
+    stamp.m_existed = file.exists();
+    if (stamp.m_existed) {
+        stamp.m_size = file.size();
+        stamp.m_modified = file.lastModified();
+        stamp.m_digest = digestOf(path);
+    }
+    return stamp;
+}
+
+// Size and time settle most cases without reading; the bytes decide when the
+// time cannot (a write within the file system's time step, or a new time on
+// the same bytes).
+bool DiskStamp::changedOnDisk() const
+{
+    const QFileInfo now(m_path);
+    if (m_path.isEmpty() || !now.exists())
+        return false;
+    if (!m_existed || now.size() != m_size)
+        return true;
+    if (now.lastModified() == m_modified && m_modified.msecsTo(m_taken) >= kCoarsestTimeMs)
+        return false;
+    return digestOf(m_path) != m_digest;
+}
+
+QString changedBookFileQuestion(const QDateTime &modified)
+{
+    return QStringLiteral("Datoteka knjige promijenjena je izvan programa otkako je otvorena (%1). Spremiti ipak i "
+                          "zamijeniti je?")
+        .arg(modified.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+}

@@ -1,0 +1,158 @@
+#include "fuzzchecks.h"
+
+#include "paths.h"
+#include "restore.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+namespace {
+
+constexpr int kMostEntries = 16;
+
+// What a path of the scratch root is, links not followed.
+QByteArray describe(const QFileInfo &info)
+{
+    if (info.isSymLink())
+        return "link to " + QFile::encodeName(info.symLinkTarget());
+    if (info.isDir())
+        return "folder";
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return "unreadable";
+    return "file " + QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex();
+}
+
+QMap<QString, QByteArray> walk(const QString &root)
+{
+    QMap<QString, QByteArray> found;
+    const QDir base(root);
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        found.insert(base.relativeFilePath(it.filePath()), describe(it.fileInfo()));
+    }
+    return found;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// A data folder with a book, a list in a subfolder, and links that lead out
+// of it, to a folder and to a file that a restore must never reach.
+bool makeScratchRoot(const QString &root, const AppFolders &folders)
+{
+    QDir(root).removeRecursively();
+    const QString outside = root + QStringLiteral("/izvan");
+    return QDir().mkpath(folders.dataFolder() + QStringLiteral("/stari")) && QDir().mkpath(folders.archiveFolder())
+           && QDir().mkpath(outside) && writeFile(outside + QStringLiteral("/tudja.txt"), "tuđe")
+           && writeFile(folders.registerPath(), "14,2\r\n")
+           && writeFile(folders.dataFolder() + QStringLiteral("/100_2026_roba_uvoz_v_10.txt"), "knjiga")
+           && writeFile(folders.dataFolder() + QStringLiteral("/stari/p_roba_3.txt"), "popis")
+           && QFile::link(outside, folders.dataFolder() + QStringLiteral("/van"))
+           && QFile::link(outside + QStringLiteral("/tudja.txt"), folders.dataFolder() + QStringLiteral("/tudja.txt"));
+}
+
+struct ZipFree {
+    void operator()(archive *a) const { archive_write_free(a); }
+};
+struct EntryFree {
+    void operator()(archive_entry *e) const { archive_entry_free(e); }
+};
+
+// One entry per line: the first byte picks a file, a folder, a symbolic or a
+// hard link, the rest is the name; a link's target follows a tab. Entries
+// libarchive refuses to write are left out, as a zip could not hold them.
+QByteArray zipOf(QByteArrayView input)
+{
+    QByteArray zip;
+    const std::unique_ptr<archive, ZipFree> out(archive_write_new());
+    archive_write_set_format_zip(out.get());
+    archive_write_set_options(out.get(), "zip:compression=store,zip:hdrcharset=UTF-8");
+    archive_write_open2(
+        out.get(), &zip, nullptr,
+        [](archive *, void *buffer, const void *bytes, size_t length) -> la_ssize_t {
+            static_cast<QByteArray *>(buffer)->append(static_cast<const char *>(bytes), qsizetype(length));
+            return la_ssize_t(length);
+        },
+        nullptr, nullptr);
+    int count = 0;
+    for (const QByteArrayView line : QByteArray(input.data(), input.size()).split('\n')) {
+        if (line.isEmpty() || ++count > kMostEntries)
+            continue;
+        const int kind = quint8(line.front()) % 4;
+        const QByteArray rest = line.sliced(1).toByteArray();
+        const qsizetype tab = kind >= 2 ? rest.indexOf('\t') : -1;
+        const QByteArray name = tab < 0 ? rest : rest.left(tab);
+        const QByteArray target = tab < 0 ? QByteArray("../izvan") : rest.mid(tab + 1);
+        const std::unique_ptr<archive_entry, EntryFree> entry(archive_entry_new());
+        archive_entry_set_pathname_utf8(entry.get(), name.constData());
+        archive_entry_set_perm(entry.get(), kind == 1 ? 0755 : 0644);
+        archive_entry_set_filetype(entry.get(), kind == 1 ? AE_IFDIR : kind == 2 ? AE_IFLNK : AE_IFREG);
+        if (kind == 2)
+            archive_entry_set_symlink_utf8(entry.get(), target.constData());
+        if (kind == 3)
+            archive_entry_set_hardlink_utf8(entry.get(), target.constData());
+        archive_entry_set_size(entry.get(), kind == 0 ? name.size() : 0);
+        if (archive_write_header(out.get(), entry.get()) < ARCHIVE_WARN)
+            continue;
+        if (kind == 0)
+            archive_write_data(out.get(), name.constData(), size_t(name.size()));
+    }
+    archive_write_close(out.get());
+    return zip;
+}
+
+// Outside the data folder a restore writes only the copy that undoes it.
+QString outsideChange(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after,
+                      const QString &dataFolder, const QString &undoCopy)
+{
+    QStringList paths = before.keys() + after.keys();
+    paths.removeDuplicates();
+    for (const QString &path : paths) {
+        if (before.value(path) == after.value(path) || path == undoCopy)
+            continue;
+        if (!path.startsWith(dataFolder + u'/'))
+            return QStringLiteral("\"%1\" outside the data folder changed: %2 -> %3")
+                .arg(path, QString::fromUtf8(before.value(path, "nothing")), QString::fromUtf8(after.value(path, "nothing")));
+        if (after.value(path).startsWith("link") )
+            return QStringLiteral("the restore made a link \"%1\"").arg(path);
+    }
+    return {};
+}
+
+} // namespace
+
+// The program's restore of an archive whose entries carry the input's names
+// and kinds writes nothing outside its data folder, makes no link, and leaves
+// no unpacking folder behind.
+QString checkRestore(QByteArrayView input)
+{
+    static const QTemporaryDir scratch;
+    const QString root = scratch.filePath(QStringLiteral("root"));
+    const AppFolders folders(root);
+    if (!makeScratchRoot(root, folders))
+        return QStringLiteral("the scratch root could not be made");
+    const QString slot = folders.archiveSlotPath(1);
+    if (!writeFile(slot, zipOf(input)))
+        return QStringLiteral("the archive could not be written");
+    const QMap<QString, QByteArray> before = walk(root);
+
+    SigurKopZamijeni(folders, slot, nullptr);
+
+    const QDir base(root);
+    return outsideChange(before, walk(root), base.relativeFilePath(folders.dataFolder()),
+                         base.relativeFilePath(folders.preRestoreArchivePath()));
+}
