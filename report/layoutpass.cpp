@@ -3,8 +3,7 @@
 #include "reportfont.h"
 #include "textmeasure.h"
 
-#include <QHash>
-#include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -15,18 +14,6 @@ struct Block {
     QList<TextBox> texts;
     QList<LineBox> lines;
     double height = 0;
-
-    void appendShifted(const Block &other, double dy)
-    {
-        for (TextBox box : other.texts) {
-            box.rect.translate(0, dy);
-            texts << box;
-        }
-        for (LineBox box : other.lines) {
-            box.line.translate(0, dy);
-            lines << box;
-        }
-    }
 };
 
 QString filledIn(QString text, const QString &first, const QString &second = {})
@@ -57,28 +44,13 @@ private:
     double layOutContainer(const QList<ReportComponent> &components, QPointF origin, double leastHeight, Block &out)
     {
         double bottom = leastHeight;
-        QHash<QString, double> regionBottoms;
-        QSet<QString> placing;
-        const std::function<double(const ReportComponent &)> regionBottom = [&](const ReportComponent &region) {
-            if (const auto known = regionBottoms.constFind(region.name); known != regionBottoms.constEnd())
-                return *known;
-            placing.insert(region.name);
-            double top = region.rect.top();
-            if (const ReportComponent *above = regionNamed(components, region.below); above && !placing.contains(above->name))
-                top = regionBottom(*above);
-            double height = 0;
-            if (region.visible)
-                height = layOutContainer(region.children, origin + QPointF(region.rect.left(), top),
-                                         region.rect.height(), out);
-            placing.remove(region.name);
-            return regionBottoms[region.name] = top + height;
-        };
-
-        QList<const ReportComponent *> stretching;
-        for (const ReportComponent &component : components) {
+        RegionPlacement regions(components.size());
+        QVarLengthArray<const ReportComponent *, 8> stretching;
+        for (qsizetype index = 0; index < components.size(); ++index) {
+            const ReportComponent &component = components[index];
             switch (component.kind) {
             case ComponentKind::Region:
-                bottom = std::max(bottom, regionBottom(component));
+                bottom = std::max(bottom, regionBottom(components, index, origin, regions, out));
                 break;
             case ComponentKind::Line:
                 if (component.isVerticalLine() && component.grows) {
@@ -101,14 +73,40 @@ private:
         return bottom;
     }
 
-    static const ReportComponent *regionNamed(const QList<ReportComponent> &components, const QString &name)
+    // The bottoms of a container's regions as they are laid out, by index.
+    struct RegionPlacement {
+        explicit RegionPlacement(qsizetype count) : bottoms(count), placing(count, false) {}
+        QVarLengthArray<std::optional<double>, 16> bottoms;
+        QVarLengthArray<bool, 16> placing;
+    };
+
+    // Lays out the region, after the region it is placed below; returns its bottom.
+    double regionBottom(const QList<ReportComponent> &components, qsizetype index, QPointF origin,
+                        RegionPlacement &regions, Block &out)
+    {
+        if (regions.bottoms[index])
+            return *regions.bottoms[index];
+        const ReportComponent &region = components[index];
+        regions.placing[index] = true;
+        double top = region.rect.top();
+        if (const qsizetype above = regionIndex(components, region.below); above >= 0 && !regions.placing[above])
+            top = regionBottom(components, above, origin, regions, out);
+        double height = 0;
+        if (region.visible)
+            height = layOutContainer(region.children, origin + QPointF(region.rect.left(), top), region.rect.height(), out);
+        regions.placing[index] = false;
+        regions.bottoms[index] = top + height;
+        return top + height;
+    }
+
+    static qsizetype regionIndex(const QList<ReportComponent> &components, const QString &name)
     {
         if (name.isEmpty())
-            return nullptr;
-        for (const ReportComponent &component : components)
-            if (component.kind == ComponentKind::Region && component.name == name)
-                return &component;
-        return nullptr;
+            return -1;
+        for (qsizetype index = 0; index < components.size(); ++index)
+            if (components[index].kind == ComponentKind::Region && components[index].name == name)
+                return index;
+        return -1;
     }
 
     // Memos and data fields wrap; one that does not grow keeps the lines its
@@ -191,6 +189,7 @@ public:
     {
         const QSizeF sheet = report.page.size();
         m_detailBottom = sheet.height() - report.page.margins.bottom() - footer(1, 1).height;
+        m_header = fixedBand(report.pageHeader);
     }
 
     void addRecord(const std::function<QString(const QString &)> &value)
@@ -259,7 +258,7 @@ private:
         m_pageHasDetails = false;
         if (m_pages.size() == 1)
             place(fixedBand(m_report.title));
-        place(fixedBand(m_report.pageHeader));
+        place(m_header);
         m_pageHasDetails = false;
     }
 
@@ -272,10 +271,14 @@ private:
 
     static void appendTo(ReportPage &page, const Block &block, double y)
     {
-        Block shifted;
-        shifted.appendShifted(block, y);
-        page.texts << shifted.texts;
-        page.lines << shifted.lines;
+        for (TextBox box : block.texts) {
+            box.rect.translate(0, y);
+            page.texts << box;
+        }
+        for (LineBox box : block.lines) {
+            box.line.translate(0, y);
+            page.lines << box;
+        }
     }
 
     const Report &m_report;
@@ -285,6 +288,7 @@ private:
     double m_cursor = 0;
     double m_detailBottom = 0;
     bool m_pageHasDetails = false;
+    Block m_header; // the same on every page
 };
 
 } // namespace

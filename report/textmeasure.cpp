@@ -8,6 +8,9 @@ namespace {
 
 constexpr double kMmPerPixel = 25.4 / kLayoutDpi;
 
+// Enough for the distinct texts of a long book, and a bound on its memory.
+constexpr qsizetype kMostWrapsRemembered = 50'000;
+
 } // namespace
 
 TextMeasure::TextMeasure() : m_device(1, 1, QImage::Format_Mono)
@@ -23,18 +26,31 @@ const TextMeasure::Metrics &TextMeasure::metrics(const ReportFont &font)
         if (known->key.pointSize == font.pointSize && known->key.bold == font.bold && known->key.family == font.family)
             return *known;
     const QFont qfont = reportQFont(font);
-    m_metrics << std::make_shared<Metrics>(Metrics{font, qfont, QFontMetricsF(qfont, &m_device)});
+    const QFontMetricsF fontMetrics(qfont, &m_device);
+    m_metrics << std::make_shared<Metrics>(Metrics{font, qfont, fontMetrics, fontMetrics.lineSpacing() * kMmPerPixel});
     return *m_metrics.constLast();
 }
 
 double TextMeasure::lineHeight(const ReportFont &font)
 {
-    return metrics(font).metrics.lineSpacing() * kMmPerPixel;
+    return metrics(font).lineHeightMm;
 }
 
 QStringList TextMeasure::wrap(const QString &text, const ReportFont &font, double widthMm)
 {
     const Metrics &measured = metrics(font);
+    WrapKey key{.metrics = &measured, .widthMm = widthMm, .text = text};
+    if (const auto known = m_wrapped.constFind(key); known != m_wrapped.constEnd())
+        return *known;
+    if (m_wrapped.size() >= kMostWrapsRemembered)
+        m_wrapped.clear();
+    const QStringList lines = wrapParagraphs(text, measured, widthMm);
+    m_wrapped.insert(std::move(key), lines);
+    return lines;
+}
+
+QStringList TextMeasure::wrapParagraphs(const QString &text, const Metrics &measured, double widthMm)
+{
     const double width = widthMm / kMmPerPixel;
     QString unified = text;
     unified.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));

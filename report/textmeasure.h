@@ -3,6 +3,7 @@
 #include "report.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QStringList>
 
@@ -23,10 +24,23 @@ private:
         ReportFont key;
         QFont font;
         QFontMetricsF metrics;
+        double lineHeightMm = 0;
     };
     const Metrics &metrics(const ReportFont &font);
+    QStringList wrapParagraphs(const QString &text, const Metrics &measured, double widthMm);
+
+    // Shaping text is most of a layout's cost, and a book repeats many of
+    // its texts (partners, countries, dates).
+    struct WrapKey {
+        const Metrics *metrics;
+        double widthMm;
+        QString text;
+        bool operator==(const WrapKey &) const = default;
+        friend size_t qHash(const WrapKey &key, size_t seed) { return qHashMulti(seed, key.metrics, key.widthMm, key.text); }
+    };
 
     QImage m_device;
     // A layout uses a handful of fonts: a short list beats hashing a key.
     QList<std::shared_ptr<Metrics>> m_metrics;
+    QHash<WrapKey, QStringList> m_wrapped;
 };
