@@ -3,9 +3,14 @@
 #include "reportfont.h"
 #include "textmeasure.h"
 
+#include <QThread>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -182,6 +187,119 @@ Block splitBlock(const Block &block, double y, Block &head)
     return tail;
 }
 
+using FieldIndex = QHash<QString, qsizetype>;
+
+void indexDataFields(const QList<ReportComponent> &components, FieldIndex &fields)
+{
+    for (const ReportComponent &component : components) {
+        if (component.kind == ComponentKind::DataField && !fields.contains(component.field))
+            fields.insert(component.field, fields.size());
+        indexDataFields(component.children, fields);
+    }
+}
+
+// Each data field of the detail band, numbered in the order met.
+FieldIndex detailFields(const Report &report)
+{
+    FieldIndex fields;
+    indexDataFields(report.detail.components, fields);
+    return fields;
+}
+
+// The values of every record's data fields, read here: a record source
+// need not be safe to read from other threads.
+QList<QStringList> recordValues(const RecordSource &records, const FieldIndex &fields, qsizetype count)
+{
+    QStringList names(fields.size());
+    for (auto field = fields.constBegin(); field != fields.constEnd(); ++field)
+        names[field.value()] = field.key();
+    QList<QStringList> values(count);
+    for (qsizetype done = 0; done < count && records.value; ++done) {
+        const int record = records.first + static_cast<int>(done);
+        values[done].reserve(names.size());
+        for (const QString &name : std::as_const(names))
+            values[done] << records.value(record, name);
+    }
+    return values;
+}
+
+// Lays out the detail band of records; each thread has its own, since
+// measuring text is not shared between threads.
+class DetailLayouter {
+public:
+    DetailLayouter(const Report &report, const FieldIndex &fields) : m_report(report), m_fields(fields) {}
+
+    Block layOut(const QStringList &values)
+    {
+        BandLayouter layouter(m_measure, m_report.page.margins.left(), [&](const ReportComponent &component) {
+            return component.kind == ComponentKind::DataField ? values.value(m_fields.value(component.field, -1))
+                                                              : component.text;
+        });
+        return layouter.layOut(m_report.detail);
+    }
+
+private:
+    const Report &m_report;
+    const FieldIndex &m_fields;
+    TextMeasure m_measure;
+};
+
+// Lays out the detail bands of records first .. end - 1 on a thread of its
+// own, so that the cores of the machine share a long report.
+class DetailWorker {
+public:
+    DetailWorker(const Report &report, const FieldIndex &fields, const QList<QStringList> &values, qsizetype first,
+                 qsizetype end)
+        : m_first(first), m_blocks(static_cast<size_t>(end - first)),
+          m_thread([this, &report, &fields, &values](const std::stop_token &stop) {
+              DetailLayouter layouter(report, fields);
+              for (size_t index = 0; index < m_blocks.size() && !stop.stop_requested(); ++index) {
+                  m_blocks[index] = layouter.layOut(values[m_first + static_cast<qsizetype>(index)]);
+                  m_ready.store(index + 1, std::memory_order_release);
+                  m_ready.notify_one();
+              }
+          })
+    {
+    }
+
+    qsizetype end() const { return m_first + static_cast<qsizetype>(m_blocks.size()); }
+
+    // The record's block, waited for until it is laid out.
+    Block take(qsizetype record)
+    {
+        const auto index = static_cast<size_t>(record - m_first);
+        for (size_t ready = m_ready.load(std::memory_order_acquire); ready <= index;
+             ready = m_ready.load(std::memory_order_acquire))
+            m_ready.wait(ready, std::memory_order_acquire);
+        return std::move(m_blocks[index]);
+    }
+
+private:
+    qsizetype m_first;
+    std::vector<Block> m_blocks;
+    std::atomic<size_t> m_ready = 0;
+    std::jthread m_thread; // last: starts when the rest is ready, and is stopped and joined first
+};
+
+// Below this many records, starting threads costs more than it saves.
+constexpr qsizetype kLeastRecordsToShare = 200;
+constexpr int kMostThreads = 8;
+
+// Workers for all but the first of as many equal runs of records as the
+// machine has cores; the caller lays out the first run itself.
+std::vector<std::unique_ptr<DetailWorker>> startWorkers(const Report &report, const FieldIndex &fields,
+                                                        const QList<QStringList> &values, qsizetype &ownRun)
+{
+    const qsizetype count = values.size();
+    const qsizetype runs = count < kLeastRecordsToShare ? 1 : std::clamp(QThread::idealThreadCount(), 1, kMostThreads);
+    ownRun = count / runs;
+    std::vector<std::unique_ptr<DetailWorker>> workers;
+    for (qsizetype run = 1; run < runs; ++run)
+        workers.push_back(std::make_unique<DetailWorker>(report, fields, values, count * run / runs,
+                                                         count * (run + 1) / runs));
+    return workers;
+}
+
 class PageBuilder {
 public:
     PageBuilder(const Report &report, const QDate &printDate)
@@ -192,12 +310,8 @@ public:
         m_header = fixedBand(report.pageHeader);
     }
 
-    void addRecord(const std::function<QString(const QString &)> &value)
+    void addRecord(Block block)
     {
-        BandLayouter layouter(m_measure, left(), [&](const ReportComponent &component) {
-            return component.kind == ComponentKind::DataField ? value(component.field) : component.text;
-        });
-        Block block = layouter.layOut(m_report.detail);
         if (m_pages.isEmpty())
             startPage();
         while (m_cursor + block.height > m_detailBottom + 1e-9) {
@@ -296,11 +410,22 @@ private:
 std::optional<QList<ReportPage>> layOutReport(const Report &report, const RecordSource &records,
                                               const QDate &printDate, const LayoutProgress &progress)
 {
+    const FieldIndex fields = detailFields(report);
+    const QList<QStringList> values = recordValues(records, fields, std::max(records.count, 0));
+    qsizetype ownRun = 0;
+    const std::vector<std::unique_ptr<DetailWorker>> workers = startWorkers(report, fields, values, ownRun);
+    DetailLayouter layouter(report, fields);
     PageBuilder builder(report, printDate);
-    for (int done = 0; done < records.count; ++done) {
-        const int record = records.first + done;
-        builder.addRecord([&](const QString &field) { return records.value ? records.value(record, field) : QString(); });
-        if (progress && !progress(done + 1))
+    auto worker = workers.begin();
+    for (qsizetype done = 0; done < values.size(); ++done) {
+        if (done < ownRun) {
+            builder.addRecord(layouter.layOut(values[done]));
+        } else {
+            if ((*worker)->end() == done)
+                ++worker;
+            builder.addRecord((*worker)->take(done));
+        }
+        if (progress && !progress(static_cast<int>(done + 1)))
             return std::nullopt;
     }
     return builder.finish();

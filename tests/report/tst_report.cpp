@@ -245,10 +245,43 @@ private Q_SLOTS:
         QCOMPARE(textsOf(pages[0]), (QStringList{"Naslov", "Stupci", "Stranica 1 od 1"}));
     }
 
+    // A long report is laid out on several threads: every record still comes
+    // out once, in its order, with its own height.
+    void aLongReportKeepsItsRecordsInOrder()
+    {
+        QStringList values;
+        QStringList lines;
+        for (int record = 0; record < 2000; ++record) {
+            QStringList recordLines{QStringLiteral("redak %1").arg(record)};
+            for (int extra = 0; extra < record % 4; ++extra)
+                recordLines << QStringLiteral("redak %1.%2").arg(record).arg(extra);
+            values << recordLines.join(QStringLiteral("\r\n"));
+            lines << recordLines;
+        }
+        const QList<ReportPage> pages = layOut(m_report, values);
+        QStringList printed;
+        for (qsizetype number = 0; number < pages.size(); ++number) {
+            const QStringList texts = textsOf(pages[number]);
+            QCOMPARE(texts.constLast(), QStringLiteral("Stranica %1 od %2").arg(number + 1).arg(pages.size()));
+            for (const QString &text : texts)
+                if (text.startsWith(QLatin1String("redak")))
+                    printed << text;
+        }
+        QCOMPARE(printed, lines);
+    }
+
+    void layingOutCanBeCancelled_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::newRow("a short report") << 50;
+        QTest::newRow("a long report, laid out on several threads") << 5000;
+    }
+
     void layingOutCanBeCancelled()
     {
+        QFETCH(int, records);
         int told = 0;
-        const auto pages = layOutReport(m_report, recordsOf(QStringList(50, QStringLiteral("x"))), QDate(2012, 1, 1),
+        const auto pages = layOutReport(m_report, recordsOf(QStringList(records, QStringLiteral("x"))), QDate(2012, 1, 1),
                                         [&told](int done) {
                                             told = done;
                                             return done < 10;

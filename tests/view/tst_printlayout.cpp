@@ -201,6 +201,9 @@ private Q_SLOTS:
         QTest::newRow("Polje19") << 20 << "Polje19" << "";
         QTest::newRow("Polje31") << 32 << "Polje31" << "";
         QTest::newRow("Polje05") << 14 << "Polje05" << "";
+        QTest::newRow("Polje+5") << 14 << "Polje+5" << "";
+        QTest::newRow("Polje 5") << 14 << "Polje 5" << "";
+        QTest::newRow("Polje5 ") << 14 << "Polje5 " << "";
         QTest::newRow("Polje") << 14 << "Polje" << "";
         QTest::newRow("another name") << 14 << "Naziv" << "";
     }
