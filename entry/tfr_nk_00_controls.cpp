@@ -22,7 +22,11 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+constexpr int kStatusBarHeight = 19;
 
 QLabel *addLabel(QWidget *panel, const QString &name, const QString &text, int left, int top)
 {
@@ -188,7 +192,7 @@ void Tfr_nk_00::buildStatusBar()
 {
     sb_nk = new QStatusBar;
     sb_nk->setObjectName(QStringLiteral("sb_nk"));
-    sb_nk->setFixedHeight(19);
+    sb_nk->setFixedHeight(kStatusBarHeight);
     sb_nk->setSizeGripEnabled(false);
     sb_nk->setToolTip(hintLines({QStringLiteral("Redni broj u nadzornoj knjizi"), QString(32, QLatin1Char('-')),
                                  QStringLiteral("Vrijeme posljednjeg spremanja nadzorne knjige")}));
@@ -302,6 +306,8 @@ void Tfr_nk_00::buildPrintControls(QWidget *panel)
         this->*number.edit = edit;
     }
     sb_nk->addPermanentWidget(range);
+    // A combo box in the window's font needs more than the bar's 19 pixels.
+    sb_nk->setFixedHeight(std::max(kStatusBarHeight, sb_nk->sizeHint().height()));
     for (QWidget *control : {static_cast<QWidget *>(cb_ispis), static_cast<QWidget *>(cb_ispis_od),
                              static_cast<QWidget *>(ce_ispis_od), static_cast<QWidget *>(ce_ispis_do)})
         m_navigator->watch(control);
