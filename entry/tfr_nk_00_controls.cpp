@@ -50,6 +50,15 @@ DropDownCombo *addCombo(QWidget *panel, const QString &name, QRect geometry, int
     return combo;
 }
 
+// The combo boxes' bold font needs more than the window's widths for the
+// longest print options.
+void widenToItems(QComboBox *combo)
+{
+    combo->ensurePolished(); // the style sheet's font, which the width depends on
+    if (combo->width() < combo->sizeHint().width())
+        combo->setFixedWidth(combo->sizeHint().width());
+}
+
 QPushButton *addShapedButton(QWidget *panel, const QString &name, const QString &caption, QRect geometry,
                              const QString &hint)
 {
@@ -266,6 +275,7 @@ void Tfr_nk_00::buildPrintControls(QWidget *panel)
                         hintLines({QStringLiteral("okomiti ispis - okomito usmjerenje ispisa (portrait)"),
                                    QStringLiteral("vodoravni ispis - vodoravno usmjerenje ispisa (landscape)")}));
     cb_ispis->addItems({QStringLiteral("okomiti ispis"), QStringLiteral("vodoravni ispis")});
+    widenToItems(cb_ispis);
 
     auto *range = new QWidget;
     range->setObjectName(QStringLiteral("pn_ispis_od_do"));
@@ -280,6 +290,7 @@ void Tfr_nk_00::buildPrintControls(QWidget *panel)
     cb_ispis_od->addItems({QStringLiteral("ispis cijele knjige"), QStringLiteral("ispis odabranog zapisa"),
                            QStringLiteral("ispis od-do")});
     cb_ispis_od->setFixedWidth(150);
+    widenToItems(cb_ispis_od);
     row->addWidget(cb_ispis_od);
     const struct {
         QLabel *Tfr_nk_00::*label;

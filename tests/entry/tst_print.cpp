@@ -88,6 +88,17 @@ private Q_SLOTS:
         }
     }
 
+    // "vodoravni ispis" and "ispis odabranog zapisa" are shown whole.
+    void thePrintCombosAreWideEnoughForTheirItems()
+    {
+        EntryFixture fixture;
+        QVERIFY(QTest::qWaitForWindowExposed(&fixture.entry));
+        for (QComboBox *combo : {static_cast<QComboBox *>(fixture.entry.cb_ispis),
+                                 static_cast<QComboBox *>(fixture.entry.cb_ispis_od)}) {
+            QVERIFY2(combo->width() >= combo->sizeHint().width(), qPrintable(combo->objectName()));
+        }
+    }
+
     void templatesFollowTheBookAndTheOption()
     {
         PrintFixture fixture;
