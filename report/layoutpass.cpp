@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr double kContinuationIndentMm = 1.5;
+
 // Boxes of one band, from the band's top.
 struct Block {
     QList<TextBox> texts;
@@ -120,7 +122,9 @@ private:
     {
         const QString text = m_textOf(component);
         const bool wraps = component.kind == ComponentKind::Memo || component.kind == ComponentKind::DataField;
-        const QStringList lines = wraps ? m_measure.wrap(text, component.font, component.rect.width()) : QStringList{text};
+        const double indent = continuationIndent(component);
+        const QList<WrappedLine> lines = wraps ? m_measure.wrap(text, component.font, component.rect.width(), indent)
+                                               : QList<WrappedLine>{{.text = text}};
         const double lineHeight = m_measure.lineHeight(component.font);
         qsizetype shown = lines.size();
         if (!component.grows)
@@ -128,15 +132,24 @@ private:
                                           lines.size());
         const QPointF topLeft = component.rect.topLeft() + origin;
         for (qsizetype i = 0; i < shown; ++i) {
-            if (lines[i].isEmpty())
+            if (lines[i].text.isEmpty())
                 continue;
-            out.texts << TextBox{.rect = QRectF(topLeft.x(), topLeft.y() + double(i) * lineHeight, component.rect.width(),
-                                                lineHeight),
-                                 .text = lines[i],
+            const double shift = lines[i].continues ? indent : 0;
+            out.texts << TextBox{.rect = QRectF(topLeft.x() + shift, topLeft.y() + double(i) * lineHeight,
+                                                component.rect.width() - shift, lineHeight),
+                                 .text = lines[i].text,
                                  .font = component.font,
                                  .alignment = component.alignment};
         }
         return component.grows ? std::max(component.rect.height(), double(shown) * lineHeight) : component.rect.height();
+    }
+
+    // Left-aligned text that the width breaks goes on a little to the right,
+    // so that each of several payments in a cell starts where it stands out.
+    static double continuationIndent(const ReportComponent &component)
+    {
+        const bool roomy = component.rect.width() >= 4 * kContinuationIndentMm;
+        return component.alignment.testFlag(Qt::AlignLeft) && roomy ? kContinuationIndentMm : 0;
     }
 
     TextMeasure &m_measure;

@@ -36,28 +36,30 @@ double TextMeasure::lineHeight(const ReportFont &font)
     return metrics(font).lineHeightMm;
 }
 
-QStringList TextMeasure::wrap(const QString &text, const ReportFont &font, double widthMm)
+QList<WrappedLine> TextMeasure::wrap(const QString &text, const ReportFont &font, double widthMm, double indentMm)
 {
     const Metrics &measured = metrics(font);
-    WrapKey key{.metrics = &measured, .widthMm = widthMm, .text = text};
+    WrapKey key{.metrics = &measured, .widthMm = widthMm, .indentMm = indentMm, .text = text};
     if (const auto known = m_wrapped.constFind(key); known != m_wrapped.constEnd())
         return *known;
     if (m_wrapped.size() >= kMostWrapsRemembered)
         m_wrapped.clear();
-    const QStringList lines = wrapParagraphs(text, measured, widthMm);
+    const QList<WrappedLine> lines = wrapParagraphs(text, measured, widthMm, indentMm);
     m_wrapped.insert(std::move(key), lines);
     return lines;
 }
 
-QStringList TextMeasure::wrapParagraphs(const QString &text, const Metrics &measured, double widthMm)
+QList<WrappedLine> TextMeasure::wrapParagraphs(const QString &text, const Metrics &measured, double widthMm,
+                                               double indentMm)
 {
     const double width = widthMm / kMmPerPixel;
+    const double indent = indentMm / kMmPerPixel;
     QString unified = text;
     unified.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines;
+    QList<WrappedLine> lines;
     for (const QString &paragraph : unified.split(QLatin1Char('\n'))) {
         if (measured.metrics.horizontalAdvance(paragraph) <= width) {
-            lines << paragraph;
+            lines << WrappedLine{.text = paragraph};
             continue;
         }
         QTextLayout layout(paragraph, measured.font, &m_device);
@@ -65,9 +67,11 @@ QStringList TextMeasure::wrapParagraphs(const QString &text, const Metrics &meas
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
         layout.beginLayout();
+        bool continues = false;
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            line.setLineWidth(continues ? width - indent : width);
+            lines << WrappedLine{.text = paragraph.mid(line.textStart(), line.textLength()).trimmed(), .continues = continues};
+            continues = true;
         }
         layout.endLayout();
     }

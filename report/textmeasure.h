@@ -9,6 +9,14 @@
 
 #include <memory>
 
+// One line of wrapped text; continues when it carries on a paragraph that
+// the width broke.
+struct WrappedLine {
+    QString text;
+    bool continues = false;
+    bool operator==(const WrappedLine &) const = default;
+};
+
 // Measures report text in millimetres at the layout resolution.
 class TextMeasure {
 public:
@@ -16,7 +24,8 @@ public:
 
     // The text broken into the lines a column of the width holds: at line
     // breaks (CR LF or LF), between words, and inside a word too wide alone.
-    QStringList wrap(const QString &text, const ReportFont &font, double widthMm);
+    // Lines that continue a paragraph are indentMm narrower.
+    QList<WrappedLine> wrap(const QString &text, const ReportFont &font, double widthMm, double indentMm);
     double lineHeight(const ReportFont &font);
 
 private:
@@ -27,20 +36,24 @@ private:
         double lineHeightMm = 0;
     };
     const Metrics &metrics(const ReportFont &font);
-    QStringList wrapParagraphs(const QString &text, const Metrics &measured, double widthMm);
+    QList<WrappedLine> wrapParagraphs(const QString &text, const Metrics &measured, double widthMm, double indentMm);
 
     // Shaping text is most of a layout's cost, and a book repeats many of
     // its texts (partners, countries, dates).
     struct WrapKey {
         const Metrics *metrics;
         double widthMm;
+        double indentMm;
         QString text;
         bool operator==(const WrapKey &) const = default;
-        friend size_t qHash(const WrapKey &key, size_t seed) { return qHashMulti(seed, key.metrics, key.widthMm, key.text); }
+        friend size_t qHash(const WrapKey &key, size_t seed)
+        {
+            return qHashMulti(seed, key.metrics, key.widthMm, key.indentMm, key.text);
+        }
     };
 
     QImage m_device;
     // A layout uses a handful of fonts: a short list beats hashing a key.
     QList<std::shared_ptr<Metrics>> m_metrics;
-    QHash<WrapKey, QStringList> m_wrapped;
+    QHash<WrapKey, QList<WrappedLine>> m_wrapped;
 };

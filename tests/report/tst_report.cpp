@@ -245,6 +245,26 @@ private Q_SLOTS:
         QCOMPARE(textsOf(pages[0]), (QStringList{"Naslov", "Stupci", "Stranica 1 od 1"}));
     }
 
+    // A paragraph that the width breaks goes on 1.5 mm to the right, so that
+    // each of several payments in a cell starts where it stands out.
+    void linesThatContinueAParagraphAreIndented()
+    {
+        const QString payments = QStringLiteral("01.03.2012; 1.000,00 EUR; virman za prvi dio\r\n02.03.2012; 2,00 EUR");
+        const ReportPage page = layOut(m_report, {payments}).value(0);
+        int continued = 0;
+        for (const TextBox &box : page.texts) {
+            if (box.text.startsWith(QLatin1String("01.03.2012")) || box.text.startsWith(QLatin1String("02.03.2012"))) {
+                QCOMPARE(box.rect.left(), 10.0);
+                QCOMPARE(box.rect.width(), 40.0);
+            } else if (box.rect.top() > 27 - 1e-6 && box.rect.bottom() < 297 - 10 - 170) {
+                ++continued;
+                QCOMPARE(box.rect.left(), 11.5);
+                QCOMPARE(box.rect.width(), 38.5);
+            }
+        }
+        QVERIFY(continued > 0);
+    }
+
     // A long report is laid out on several threads: every record still comes
     // out once, in its order, with its own height.
     void aLongReportKeepsItsRecordsInOrder()
