@@ -27,7 +27,11 @@ const TextMeasure::Metrics &TextMeasure::metrics(const ReportFont &font)
             return *known;
     const QFont qfont = reportQFont(font);
     const QFontMetricsF fontMetrics(qfont, &m_device);
-    m_metrics << std::make_shared<Metrics>(Metrics{font, qfont, fontMetrics, fontMetrics.lineSpacing() * kMmPerPixel});
+    m_metrics << std::make_shared<Metrics>(Metrics{.key = font,
+                                                   .font = qfont,
+                                                   .metrics = fontMetrics,
+                                                   .lineHeightMm = fontMetrics.lineSpacing() * kMmPerPixel,
+                                                   .averageCharWidth = fontMetrics.averageCharWidth()});
     return *m_metrics.constLast();
 }
 
@@ -49,6 +53,27 @@ QList<WrappedLine> TextMeasure::wrap(const QString &text, const ReportFont &font
     return lines;
 }
 
+TextMeasure::BrokenParagraph TextMeasure::breakParagraph(const QString &paragraph, const QFont &font, double width,
+                                                        double indent)
+{
+    BrokenParagraph broken;
+    QTextLayout layout(paragraph, font, &m_device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    bool continues = false;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(continues ? width - indent : width);
+        broken.lines << WrappedLine{.text = paragraph.mid(line.textStart(), line.textLength()).trimmed(),
+                                    .continues = continues};
+        broken.advance += line.horizontalAdvance();
+        continues = true;
+    }
+    layout.endLayout();
+    return broken;
+}
+
 QList<WrappedLine> TextMeasure::wrapParagraphs(const QString &text, const Metrics &measured, double widthMm,
                                                double indentMm)
 {
@@ -58,22 +83,22 @@ QList<WrappedLine> TextMeasure::wrapParagraphs(const QString &text, const Metric
     unified.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QList<WrappedLine> lines;
     for (const QString &paragraph : unified.split(QLatin1Char('\n'))) {
-        if (measured.metrics.horizontalAdvance(paragraph) <= width) {
-            lines << WrappedLine{.text = paragraph};
+        // Shaping is the cost. A paragraph that looks too long is broken
+        // first: the lines hold at most the whole paragraph's advance, so
+        // lines that together exceed the width prove it too wide for one
+        // (but for a soft hyphen, which adds a hyphen where it breaks).
+        if (paragraph.size() * measured.averageCharWidth > width && !paragraph.contains(QChar::SoftHyphen)) {
+            BrokenParagraph broken = breakParagraph(paragraph, measured.font, width, indent);
+            if (broken.advance > width || measured.metrics.horizontalAdvance(paragraph) > width)
+                lines << broken.lines;
+            else
+                lines << WrappedLine{.text = paragraph};
             continue;
         }
-        QTextLayout layout(paragraph, measured.font, &m_device);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        bool continues = false;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(continues ? width - indent : width);
-            lines << WrappedLine{.text = paragraph.mid(line.textStart(), line.textLength()).trimmed(), .continues = continues};
-            continues = true;
-        }
-        layout.endLayout();
+        if (measured.metrics.horizontalAdvance(paragraph) <= width)
+            lines << WrappedLine{.text = paragraph};
+        else
+            lines << breakParagraph(paragraph, measured.font, width, indent).lines;
     }
     return lines;
 }

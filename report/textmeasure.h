@@ -34,8 +34,16 @@ private:
         QFont font;
         QFontMetricsF metrics;
         double lineHeightMm = 0;
+        double averageCharWidth = 0; // pixels
     };
     const Metrics &metrics(const ReportFont &font);
+    // A paragraph broken into lines, with the sum of the lines' advances
+    // (pixels), which is never more than the paragraph's advance in one line.
+    struct BrokenParagraph {
+        QList<WrappedLine> lines;
+        double advance = 0;
+    };
+    BrokenParagraph breakParagraph(const QString &paragraph, const QFont &font, double width, double indent);
     QList<WrappedLine> wrapParagraphs(const QString &text, const Metrics &measured, double widthMm, double indentMm);
 
     // Shaping text is most of a layout's cost, and a book repeats many of

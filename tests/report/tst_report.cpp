@@ -245,6 +245,14 @@ private Q_SLOTS:
         QCOMPARE(textsOf(pages[0]), (QStringList{"Naslov", "Stupci", "Stranica 1 od 1"}));
     }
 
+    // Forty narrow letters are more letters than an average 40 mm holds, yet
+    // they fit: one line, as it stands.
+    void aLongButNarrowTextStaysOnOneLine()
+    {
+        const QString narrow(40, QLatin1Char('i'));
+        QVERIFY(textsOf(layOut(m_report, {narrow}).value(0)).contains(narrow));
+    }
+
     // A paragraph that the width breaks goes on 1.5 mm to the right, so that
     // each of several payments in a cell starts where it stands out.
     void linesThatContinueAParagraphAreIndented()
