@@ -22,7 +22,11 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+constexpr int kStatusBarHeight = 19;
 
 QLabel *addLabel(QWidget *panel, const QString &name, const QString &text, int left, int top)
 {
@@ -44,6 +48,15 @@ DropDownCombo *addCombo(QWidget *panel, const QString &name, QRect geometry, int
     combo->setStyleSheet(QStringLiteral("QComboBox { background-color: %1; color: blue; font-weight: bold; }")
                              .arg(toColor(kComboBackground).name()));
     return combo;
+}
+
+// The combo boxes' bold font needs more than the window's widths for the
+// longest print options.
+void widenToItems(QComboBox *combo)
+{
+    combo->ensurePolished(); // the style sheet's font, which the width depends on
+    if (combo->width() < combo->sizeHint().width())
+        combo->setFixedWidth(combo->sizeHint().width());
 }
 
 QPushButton *addShapedButton(QWidget *panel, const QString &name, const QString &caption, QRect geometry,
@@ -188,7 +201,7 @@ void Tfr_nk_00::buildStatusBar()
 {
     sb_nk = new QStatusBar;
     sb_nk->setObjectName(QStringLiteral("sb_nk"));
-    sb_nk->setFixedHeight(19);
+    sb_nk->setFixedHeight(kStatusBarHeight);
     sb_nk->setSizeGripEnabled(false);
     sb_nk->setToolTip(hintLines({QStringLiteral("Redni broj u nadzornoj knjizi"), QString(32, QLatin1Char('-')),
                                  QStringLiteral("Vrijeme posljednjeg spremanja nadzorne knjige")}));
@@ -262,6 +275,7 @@ void Tfr_nk_00::buildPrintControls(QWidget *panel)
                         hintLines({QStringLiteral("okomiti ispis - okomito usmjerenje ispisa (portrait)"),
                                    QStringLiteral("vodoravni ispis - vodoravno usmjerenje ispisa (landscape)")}));
     cb_ispis->addItems({QStringLiteral("okomiti ispis"), QStringLiteral("vodoravni ispis")});
+    widenToItems(cb_ispis);
 
     auto *range = new QWidget;
     range->setObjectName(QStringLiteral("pn_ispis_od_do"));
@@ -276,6 +290,7 @@ void Tfr_nk_00::buildPrintControls(QWidget *panel)
     cb_ispis_od->addItems({QStringLiteral("ispis cijele knjige"), QStringLiteral("ispis odabranog zapisa"),
                            QStringLiteral("ispis od-do")});
     cb_ispis_od->setFixedWidth(150);
+    widenToItems(cb_ispis_od);
     row->addWidget(cb_ispis_od);
     const struct {
         QLabel *Tfr_nk_00::*label;
@@ -302,6 +317,8 @@ void Tfr_nk_00::buildPrintControls(QWidget *panel)
         this->*number.edit = edit;
     }
     sb_nk->addPermanentWidget(range);
+    // A combo box in the window's font needs more than the bar's 19 pixels.
+    sb_nk->setFixedHeight(std::max(kStatusBarHeight, sb_nk->sizeHint().height()));
     for (QWidget *control : {static_cast<QWidget *>(cb_ispis), static_cast<QWidget *>(cb_ispis_od),
                              static_cast<QWidget *>(ce_ispis_od), static_cast<QWidget *>(ce_ispis_do)})
         m_navigator->watch(control);

@@ -3,30 +3,24 @@
 #include "reportfont.h"
 #include "textmeasure.h"
 
-#include <QHash>
-#include <QSet>
+#include <QThread>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
+
+constexpr double kContinuationIndentMm = 1.5;
 
 // Boxes of one band, from the band's top.
 struct Block {
     QList<TextBox> texts;
     QList<LineBox> lines;
     double height = 0;
-
-    void appendShifted(const Block &other, double dy)
-    {
-        for (TextBox box : other.texts) {
-            box.rect.translate(0, dy);
-            texts << box;
-        }
-        for (LineBox box : other.lines) {
-            box.line.translate(0, dy);
-            lines << box;
-        }
-    }
 };
 
 QString filledIn(QString text, const QString &first, const QString &second = {})
@@ -57,28 +51,13 @@ private:
     double layOutContainer(const QList<ReportComponent> &components, QPointF origin, double leastHeight, Block &out)
     {
         double bottom = leastHeight;
-        QHash<QString, double> regionBottoms;
-        QSet<QString> placing;
-        const std::function<double(const ReportComponent &)> regionBottom = [&](const ReportComponent &region) {
-            if (const auto known = regionBottoms.constFind(region.name); known != regionBottoms.constEnd())
-                return *known;
-            placing.insert(region.name);
-            double top = region.rect.top();
-            if (const ReportComponent *above = regionNamed(components, region.below); above && !placing.contains(above->name))
-                top = regionBottom(*above);
-            double height = 0;
-            if (region.visible)
-                height = layOutContainer(region.children, origin + QPointF(region.rect.left(), top),
-                                         region.rect.height(), out);
-            placing.remove(region.name);
-            return regionBottoms[region.name] = top + height;
-        };
-
-        QList<const ReportComponent *> stretching;
-        for (const ReportComponent &component : components) {
+        RegionPlacement regions(components.size());
+        QVarLengthArray<const ReportComponent *, 8> stretching;
+        for (qsizetype index = 0; index < components.size(); ++index) {
+            const ReportComponent &component = components[index];
             switch (component.kind) {
             case ComponentKind::Region:
-                bottom = std::max(bottom, regionBottom(component));
+                bottom = std::max(bottom, regionBottom(components, index, origin, regions, out));
                 break;
             case ComponentKind::Line:
                 if (component.isVerticalLine() && component.grows) {
@@ -101,14 +80,40 @@ private:
         return bottom;
     }
 
-    static const ReportComponent *regionNamed(const QList<ReportComponent> &components, const QString &name)
+    // The bottoms of a container's regions as they are laid out, by index.
+    struct RegionPlacement {
+        explicit RegionPlacement(qsizetype count) : bottoms(count), placing(count, false) {}
+        QVarLengthArray<std::optional<double>, 16> bottoms;
+        QVarLengthArray<bool, 16> placing;
+    };
+
+    // Lays out the region, after the region it is placed below; returns its bottom.
+    double regionBottom(const QList<ReportComponent> &components, qsizetype index, QPointF origin,
+                        RegionPlacement &regions, Block &out)
+    {
+        if (regions.bottoms[index])
+            return *regions.bottoms[index];
+        const ReportComponent &region = components[index];
+        regions.placing[index] = true;
+        double top = region.rect.top();
+        if (const qsizetype above = regionIndex(components, region.below); above >= 0 && !regions.placing[above])
+            top = regionBottom(components, above, origin, regions, out);
+        double height = 0;
+        if (region.visible)
+            height = layOutContainer(region.children, origin + QPointF(region.rect.left(), top), region.rect.height(), out);
+        regions.placing[index] = false;
+        regions.bottoms[index] = top + height;
+        return top + height;
+    }
+
+    static qsizetype regionIndex(const QList<ReportComponent> &components, const QString &name)
     {
         if (name.isEmpty())
-            return nullptr;
-        for (const ReportComponent &component : components)
-            if (component.kind == ComponentKind::Region && component.name == name)
-                return &component;
-        return nullptr;
+            return -1;
+        for (qsizetype index = 0; index < components.size(); ++index)
+            if (components[index].kind == ComponentKind::Region && components[index].name == name)
+                return index;
+        return -1;
     }
 
     // Memos and data fields wrap; one that does not grow keeps the lines its
@@ -117,7 +122,9 @@ private:
     {
         const QString text = m_textOf(component);
         const bool wraps = component.kind == ComponentKind::Memo || component.kind == ComponentKind::DataField;
-        const QStringList lines = wraps ? m_measure.wrap(text, component.font, component.rect.width()) : QStringList{text};
+        const double indent = continuationIndent(component);
+        const QList<WrappedLine> lines = wraps ? m_measure.wrap(text, component.font, component.rect.width(), indent)
+                                               : QList<WrappedLine>{{.text = text}};
         const double lineHeight = m_measure.lineHeight(component.font);
         qsizetype shown = lines.size();
         if (!component.grows)
@@ -125,15 +132,24 @@ private:
                                           lines.size());
         const QPointF topLeft = component.rect.topLeft() + origin;
         for (qsizetype i = 0; i < shown; ++i) {
-            if (lines[i].isEmpty())
+            if (lines[i].text.isEmpty())
                 continue;
-            out.texts << TextBox{.rect = QRectF(topLeft.x(), topLeft.y() + double(i) * lineHeight, component.rect.width(),
-                                                lineHeight),
-                                 .text = lines[i],
+            const double shift = lines[i].continues ? indent : 0;
+            out.texts << TextBox{.rect = QRectF(topLeft.x() + shift, topLeft.y() + double(i) * lineHeight,
+                                                component.rect.width() - shift, lineHeight),
+                                 .text = lines[i].text,
                                  .font = component.font,
                                  .alignment = component.alignment};
         }
         return component.grows ? std::max(component.rect.height(), double(shown) * lineHeight) : component.rect.height();
+    }
+
+    // Left-aligned text that the width breaks goes on a little to the right,
+    // so that each of several payments in a cell starts where it stands out.
+    static double continuationIndent(const ReportComponent &component)
+    {
+        const bool roomy = component.rect.width() >= 4 * kContinuationIndentMm;
+        return component.alignment.testFlag(Qt::AlignLeft) && roomy ? kContinuationIndentMm : 0;
     }
 
     TextMeasure &m_measure;
@@ -184,6 +200,119 @@ Block splitBlock(const Block &block, double y, Block &head)
     return tail;
 }
 
+using FieldIndex = QHash<QString, qsizetype>;
+
+void indexDataFields(const QList<ReportComponent> &components, FieldIndex &fields)
+{
+    for (const ReportComponent &component : components) {
+        if (component.kind == ComponentKind::DataField && !fields.contains(component.field))
+            fields.insert(component.field, fields.size());
+        indexDataFields(component.children, fields);
+    }
+}
+
+// Each data field of the detail band, numbered in the order met.
+FieldIndex detailFields(const Report &report)
+{
+    FieldIndex fields;
+    indexDataFields(report.detail.components, fields);
+    return fields;
+}
+
+// The values of every record's data fields, read here: a record source
+// need not be safe to read from other threads.
+QList<QStringList> recordValues(const RecordSource &records, const FieldIndex &fields, qsizetype count)
+{
+    QStringList names(fields.size());
+    for (auto field = fields.constBegin(); field != fields.constEnd(); ++field)
+        names[field.value()] = field.key();
+    QList<QStringList> values(count);
+    for (qsizetype done = 0; done < count && records.value; ++done) {
+        const int record = records.first + static_cast<int>(done);
+        values[done].reserve(names.size());
+        for (const QString &name : std::as_const(names))
+            values[done] << records.value(record, name);
+    }
+    return values;
+}
+
+// Lays out the detail band of records; each thread has its own, since
+// measuring text is not shared between threads.
+class DetailLayouter {
+public:
+    DetailLayouter(const Report &report, const FieldIndex &fields) : m_report(report), m_fields(fields) {}
+
+    Block layOut(const QStringList &values)
+    {
+        BandLayouter layouter(m_measure, m_report.page.margins.left(), [&](const ReportComponent &component) {
+            return component.kind == ComponentKind::DataField ? values.value(m_fields.value(component.field, -1))
+                                                              : component.text;
+        });
+        return layouter.layOut(m_report.detail);
+    }
+
+private:
+    const Report &m_report;
+    const FieldIndex &m_fields;
+    TextMeasure m_measure;
+};
+
+// Lays out the detail bands of records first .. end - 1 on a thread of its
+// own, so that the cores of the machine share a long report.
+class DetailWorker {
+public:
+    DetailWorker(const Report &report, const FieldIndex &fields, const QList<QStringList> &values, qsizetype first,
+                 qsizetype end)
+        : m_first(first), m_blocks(static_cast<size_t>(end - first)),
+          m_thread([this, &report, &fields, &values](const std::stop_token &stop) {
+              DetailLayouter layouter(report, fields);
+              for (size_t index = 0; index < m_blocks.size() && !stop.stop_requested(); ++index) {
+                  m_blocks[index] = layouter.layOut(values[m_first + static_cast<qsizetype>(index)]);
+                  m_ready.store(index + 1, std::memory_order_release);
+                  m_ready.notify_one();
+              }
+          })
+    {
+    }
+
+    qsizetype end() const { return m_first + static_cast<qsizetype>(m_blocks.size()); }
+
+    // The record's block, waited for until it is laid out.
+    Block take(qsizetype record)
+    {
+        const auto index = static_cast<size_t>(record - m_first);
+        for (size_t ready = m_ready.load(std::memory_order_acquire); ready <= index;
+             ready = m_ready.load(std::memory_order_acquire))
+            m_ready.wait(ready, std::memory_order_acquire);
+        return std::move(m_blocks[index]);
+    }
+
+private:
+    qsizetype m_first;
+    std::vector<Block> m_blocks;
+    std::atomic<size_t> m_ready = 0;
+    std::jthread m_thread; // last: starts when the rest is ready, and is stopped and joined first
+};
+
+// Below this many records, starting threads costs more than it saves.
+constexpr qsizetype kLeastRecordsToShare = 200;
+constexpr int kMostThreads = 8;
+
+// Workers for all but the first of as many equal runs of records as the
+// machine has cores; the caller lays out the first run itself.
+std::vector<std::unique_ptr<DetailWorker>> startWorkers(const Report &report, const FieldIndex &fields,
+                                                        const QList<QStringList> &values, qsizetype &ownRun)
+{
+    const qsizetype count = values.size();
+    const qsizetype runs = count < kLeastRecordsToShare ? 1 : std::clamp(QThread::idealThreadCount(), 1, kMostThreads);
+    ownRun = count / runs;
+    std::vector<std::unique_ptr<DetailWorker>> workers;
+    for (qsizetype run = 1; run < runs; ++run)
+        workers.push_back(std::make_unique<DetailWorker>(report, fields, values, count * run / runs,
+                                                         count * (run + 1) / runs));
+    return workers;
+}
+
 class PageBuilder {
 public:
     PageBuilder(const Report &report, const QDate &printDate)
@@ -191,14 +320,11 @@ public:
     {
         const QSizeF sheet = report.page.size();
         m_detailBottom = sheet.height() - report.page.margins.bottom() - footer(1, 1).height;
+        m_header = fixedBand(report.pageHeader);
     }
 
-    void addRecord(const std::function<QString(const QString &)> &value)
+    void addRecord(Block block)
     {
-        BandLayouter layouter(m_measure, left(), [&](const ReportComponent &component) {
-            return component.kind == ComponentKind::DataField ? value(component.field) : component.text;
-        });
-        Block block = layouter.layOut(m_report.detail);
         if (m_pages.isEmpty())
             startPage();
         while (m_cursor + block.height > m_detailBottom + 1e-9) {
@@ -259,7 +385,7 @@ private:
         m_pageHasDetails = false;
         if (m_pages.size() == 1)
             place(fixedBand(m_report.title));
-        place(fixedBand(m_report.pageHeader));
+        place(m_header);
         m_pageHasDetails = false;
     }
 
@@ -272,10 +398,14 @@ private:
 
     static void appendTo(ReportPage &page, const Block &block, double y)
     {
-        Block shifted;
-        shifted.appendShifted(block, y);
-        page.texts << shifted.texts;
-        page.lines << shifted.lines;
+        for (TextBox box : block.texts) {
+            box.rect.translate(0, y);
+            page.texts << box;
+        }
+        for (LineBox box : block.lines) {
+            box.line.translate(0, y);
+            page.lines << box;
+        }
     }
 
     const Report &m_report;
@@ -285,6 +415,7 @@ private:
     double m_cursor = 0;
     double m_detailBottom = 0;
     bool m_pageHasDetails = false;
+    Block m_header; // the same on every page
 };
 
 } // namespace
@@ -292,11 +423,22 @@ private:
 std::optional<QList<ReportPage>> layOutReport(const Report &report, const RecordSource &records,
                                               const QDate &printDate, const LayoutProgress &progress)
 {
+    const FieldIndex fields = detailFields(report);
+    const QList<QStringList> values = recordValues(records, fields, std::max(records.count, 0));
+    qsizetype ownRun = 0;
+    const std::vector<std::unique_ptr<DetailWorker>> workers = startWorkers(report, fields, values, ownRun);
+    DetailLayouter layouter(report, fields);
     PageBuilder builder(report, printDate);
-    for (int done = 0; done < records.count; ++done) {
-        const int record = records.first + done;
-        builder.addRecord([&](const QString &field) { return records.value ? records.value(record, field) : QString(); });
-        if (progress && !progress(done + 1))
+    auto worker = workers.begin();
+    for (qsizetype done = 0; done < values.size(); ++done) {
+        if (done < ownRun) {
+            builder.addRecord(layouter.layOut(values[done]));
+        } else {
+            if ((*worker)->end() == done)
+                ++worker;
+            builder.addRecord((*worker)->take(done));
+        }
+        if (progress && !progress(static_cast<int>(done + 1)))
             return std::nullopt;
     }
     return builder.finish();

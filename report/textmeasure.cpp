@@ -8,6 +8,9 @@ namespace {
 
 constexpr double kMmPerPixel = 25.4 / kLayoutDpi;
 
+// Enough for the distinct texts of a long book, and a bound on its memory.
+constexpr qsizetype kMostWrapsRemembered = 50'000;
+
 } // namespace
 
 TextMeasure::TextMeasure() : m_device(1, 1, QImage::Format_Mono)
@@ -23,37 +26,79 @@ const TextMeasure::Metrics &TextMeasure::metrics(const ReportFont &font)
         if (known->key.pointSize == font.pointSize && known->key.bold == font.bold && known->key.family == font.family)
             return *known;
     const QFont qfont = reportQFont(font);
-    m_metrics << std::make_shared<Metrics>(Metrics{font, qfont, QFontMetricsF(qfont, &m_device)});
+    const QFontMetricsF fontMetrics(qfont, &m_device);
+    m_metrics << std::make_shared<Metrics>(Metrics{.key = font,
+                                                   .font = qfont,
+                                                   .metrics = fontMetrics,
+                                                   .lineHeightMm = fontMetrics.lineSpacing() * kMmPerPixel,
+                                                   .averageCharWidth = fontMetrics.averageCharWidth()});
     return *m_metrics.constLast();
 }
 
 double TextMeasure::lineHeight(const ReportFont &font)
 {
-    return metrics(font).metrics.lineSpacing() * kMmPerPixel;
+    return metrics(font).lineHeightMm;
 }
 
-QStringList TextMeasure::wrap(const QString &text, const ReportFont &font, double widthMm)
+QList<WrappedLine> TextMeasure::wrap(const QString &text, const ReportFont &font, double widthMm, double indentMm)
 {
     const Metrics &measured = metrics(font);
+    WrapKey key{.metrics = &measured, .widthMm = widthMm, .indentMm = indentMm, .text = text};
+    if (const auto known = m_wrapped.constFind(key); known != m_wrapped.constEnd())
+        return *known;
+    if (m_wrapped.size() >= kMostWrapsRemembered)
+        m_wrapped.clear();
+    const QList<WrappedLine> lines = wrapParagraphs(text, measured, widthMm, indentMm);
+    m_wrapped.insert(std::move(key), lines);
+    return lines;
+}
+
+TextMeasure::BrokenParagraph TextMeasure::breakParagraph(const QString &paragraph, const QFont &font, double width,
+                                                        double indent)
+{
+    BrokenParagraph broken;
+    QTextLayout layout(paragraph, font, &m_device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    bool continues = false;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(continues ? width - indent : width);
+        broken.lines << WrappedLine{.text = paragraph.mid(line.textStart(), line.textLength()).trimmed(),
+                                    .continues = continues};
+        broken.advance += line.horizontalAdvance();
+        continues = true;
+    }
+    layout.endLayout();
+    return broken;
+}
+
+QList<WrappedLine> TextMeasure::wrapParagraphs(const QString &text, const Metrics &measured, double widthMm,
+                                               double indentMm)
+{
     const double width = widthMm / kMmPerPixel;
+    const double indent = indentMm / kMmPerPixel;
     QString unified = text;
     unified.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines;
+    QList<WrappedLine> lines;
     for (const QString &paragraph : unified.split(QLatin1Char('\n'))) {
-        if (measured.metrics.horizontalAdvance(paragraph) <= width) {
-            lines << paragraph;
+        // Shaping is the cost. A paragraph that looks too long is broken
+        // first: the lines hold at most the whole paragraph's advance, so
+        // lines that together exceed the width prove it too wide for one
+        // (but for a soft hyphen, which adds a hyphen where it breaks).
+        if (paragraph.size() * measured.averageCharWidth > width && !paragraph.contains(QChar::SoftHyphen)) {
+            BrokenParagraph broken = breakParagraph(paragraph, measured.font, width, indent);
+            if (broken.advance > width || measured.metrics.horizontalAdvance(paragraph) > width)
+                lines << broken.lines;
+            else
+                lines << WrappedLine{.text = paragraph};
             continue;
         }
-        QTextLayout layout(paragraph, measured.font, &m_device);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
-        }
-        layout.endLayout();
+        if (measured.metrics.horizontalAdvance(paragraph) <= width)
+            lines << WrappedLine{.text = paragraph};
+        else
+            lines << breakParagraph(paragraph, measured.font, width, indent).lines;
     }
     return lines;
 }

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLastValueField = 18;
@@ -94,12 +96,15 @@ void rp_nkBeforePrint(Report &report, const TitleBlock &title)
 
 QString GetFieldValue(const TextGrid &book, int row, const QString &field)
 {
-    const QString name = field.toUpper();
-    if (!name.startsWith(QLatin1String("POLJE")))
+    const QLatin1StringView prefix("POLJE");
+    if (!field.startsWith(prefix, Qt::CaseInsensitive))
         return {};
-    bool isNumber = false;
-    const int column = QStringView(name).mid(5).toInt(&isNumber);
-    if (!isNumber || column < 0 || column > kLastValueField || name.size() > 5 + QString::number(column).size())
+    // Plain decimal digits only: "Polje05", "Polje+5" and "Polje 5" name no field.
+    const QStringView digits = QStringView(field).sliced(prefix.size());
+    const bool plain = !digits.isEmpty() && digits.size() <= 2 && (digits.size() == 1 || digits[0] != u'0')
+                       && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const int column = plain ? digits.toInt() : -1;
+    if (column < 0 || column > kLastValueField)
         return {};
     if (column >= book.columnCount() || row < 0 || row >= book.rowCount())
         return {};

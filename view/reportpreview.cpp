@@ -57,10 +57,15 @@ void showPrintPreview(QWidget *parent, const ReportPageSetup &page, const QList<
 void savePagesAsPdf(QWidget *parent, const ReportPageSetup &page, const QList<ReportPage> &pages,
                     const QString &pdfPath)
 {
-    const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Spremi PDF"), pdfPath,
-                                                      QStringLiteral("PDF datoteke (*.pdf)"));
-    if (path.isEmpty())
+    QFileDialog dialog(parent, QStringLiteral("Spremi PDF"), QString(), QStringLiteral("PDF datoteke (*.pdf)"));
+    dialog.setObjectName(QStringLiteral("fd_spremi_pdf"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without ".pdf" still gives a file that opens as a PDF.
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(pdfPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    const QString path = dialog.selectedFiles().constFirst();
     QString error;
     if (!writeReportPdf(pages, page, path, error))
         showMessage(parent, error);

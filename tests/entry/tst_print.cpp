@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 namespace {
@@ -70,6 +71,31 @@ private Q_SLOTS:
             auto *edit = entry.findChild<RunningNumberEdit *>(QLatin1String(name));
             QCOMPARE(edit->value(), 1.0);
             QCOMPARE(edit->text(), QStringLiteral("1"));
+        }
+    }
+
+    // The range and its running numbers stand in the status bar: they get the
+    // height their text needs, so that "ispis cijele knjige" is not cut below.
+    void theRangeControlsAreNotSqueezed()
+    {
+        EntryFixture fixture;
+        QVERIFY(QTest::qWaitForWindowExposed(&fixture.entry));
+        for (QWidget *control : {static_cast<QWidget *>(fixture.entry.cb_ispis_od),
+                                 static_cast<QWidget *>(fixture.entry.ce_ispis_od),
+                                 static_cast<QWidget *>(fixture.entry.ce_ispis_do)}) {
+            QVERIFY2(control->height() >= control->sizeHint().height(), qPrintable(control->objectName()));
+            QVERIFY2(control->geometry().bottom() < control->parentWidget()->height(), qPrintable(control->objectName()));
+        }
+    }
+
+    // "vodoravni ispis" and "ispis odabranog zapisa" are shown whole.
+    void thePrintCombosAreWideEnoughForTheirItems()
+    {
+        EntryFixture fixture;
+        QVERIFY(QTest::qWaitForWindowExposed(&fixture.entry));
+        for (QComboBox *combo : {static_cast<QComboBox *>(fixture.entry.cb_ispis),
+                                 static_cast<QComboBox *>(fixture.entry.cb_ispis_od)}) {
+            QVERIFY2(combo->width() >= combo->sizeHint().width(), qPrintable(combo->objectName()));
         }
     }
 

@@ -256,10 +256,71 @@ private Q_SLOTS:
         QCOMPARE(textsOf(pages[0]), (QStringList{"Naslov", "Stupci", "Stranica 1 od 1"}));
     }
 
+    // Forty narrow letters are more letters than an average 40 mm holds, yet
+    // they fit: one line, as it stands.
+    void aLongButNarrowTextStaysOnOneLine()
+    {
+        const QString narrow(40, QLatin1Char('i'));
+        QVERIFY(textsOf(layOut(m_report, {narrow}).value(0)).contains(narrow));
+    }
+
+    // A paragraph that the width breaks goes on 1.5 mm to the right, so that
+    // each of several payments in a cell starts where it stands out.
+    void linesThatContinueAParagraphAreIndented()
+    {
+        const QString payments = QStringLiteral("01.03.2012; 1.000,00 EUR; virman za prvi dio\r\n02.03.2012; 2,00 EUR");
+        const ReportPage page = layOut(m_report, {payments}).value(0);
+        int continued = 0;
+        for (const TextBox &box : page.texts) {
+            if (box.text.startsWith(QLatin1String("01.03.2012")) || box.text.startsWith(QLatin1String("02.03.2012"))) {
+                QCOMPARE(box.rect.left(), 10.0);
+                QCOMPARE(box.rect.width(), 40.0);
+            } else if (box.rect.top() > 27 - 1e-6 && box.rect.bottom() < 297 - 10 - 170) {
+                ++continued;
+                QCOMPARE(box.rect.left(), 11.5);
+                QCOMPARE(box.rect.width(), 38.5);
+            }
+        }
+        QVERIFY(continued > 0);
+    }
+
+    // A long report is laid out on several threads: every record still comes
+    // out once, in its order, with its own height.
+    void aLongReportKeepsItsRecordsInOrder()
+    {
+        QStringList values;
+        QStringList lines;
+        for (int record = 0; record < 2000; ++record) {
+            QStringList recordLines{QStringLiteral("redak %1").arg(record)};
+            for (int extra = 0; extra < record % 4; ++extra)
+                recordLines << QStringLiteral("redak %1.%2").arg(record).arg(extra);
+            values << recordLines.join(QStringLiteral("\r\n"));
+            lines << recordLines;
+        }
+        const QList<ReportPage> pages = layOut(m_report, values);
+        QStringList printed;
+        for (qsizetype number = 0; number < pages.size(); ++number) {
+            const QStringList texts = textsOf(pages[number]);
+            QCOMPARE(texts.constLast(), QStringLiteral("Stranica %1 od %2").arg(number + 1).arg(pages.size()));
+            for (const QString &text : texts)
+                if (text.startsWith(QLatin1String("redak")))
+                    printed << text;
+        }
+        QCOMPARE(printed, lines);
+    }
+
+    void layingOutCanBeCancelled_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::newRow("a short report") << 50;
+        QTest::newRow("a long report, laid out on several threads") << 5000;
+    }
+
     void layingOutCanBeCancelled()
     {
+        QFETCH(int, records);
         int told = 0;
-        const auto pages = layOutReport(m_report, recordsOf(QStringList(50, QStringLiteral("x"))), QDate(2012, 1, 1),
+        const auto pages = layOutReport(m_report, recordsOf(QStringList(records, QStringLiteral("x"))), QDate(2012, 1, 1),
                                         [&told](int done) {
                                             told = done;
                                             return done < 10;

@@ -201,6 +201,9 @@ private Q_SLOTS:
         QTest::newRow("Polje19") << 20 << "Polje19" << "";
         QTest::newRow("Polje31") << 32 << "Polje31" << "";
         QTest::newRow("Polje05") << 14 << "Polje05" << "";
+        QTest::newRow("Polje+5") << 14 << "Polje+5" << "";
+        QTest::newRow("Polje 5") << 14 << "Polje 5" << "";
+        QTest::newRow("Polje5 ") << 14 << "Polje5 " << "";
         QTest::newRow("Polje") << 14 << "Polje" << "";
         QTest::newRow("another name") << 14 << "Naziv" << "";
     }
@@ -284,22 +287,32 @@ private Q_SLOTS:
         QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
 
+    void savePdfWritesTheChosenFile_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("a name with .pdf") << "poslano.pdf" << "poslano.pdf";
+        QTest::newRow("a name without .pdf gets it") << "poslano" << "poslano.pdf";
+    }
+
     // The user saves from the preview: the name offered is the book's, the
     // file holds the book's pages.
     void savePdfWritesTheChosenFile()
     {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        const QTemporaryDir dir;
         const PrintCase printCase = readCase(kGolden + QStringLiteral("/three_pages"));
         QString templateName;
         const Report report = preparedReport(printCase, templateName);
-        const QString offered = m_dir.filePath(QStringLiteral("roba_uvoz_v_10.pdf"));
-        const QString chosen = m_dir.filePath(QStringLiteral("poslano.pdf"));
-        SaveDialogAnswerer dialog(chosen);
+        const QString offered = dir.filePath(QStringLiteral("roba_uvoz_v_10.pdf"));
+        SaveDialogAnswerer dialog(dir.filePath(typed));
         MessageBoxAnswerer messages;
         savePagesAsPdf(nullptr, report.page, wholeBookPages(report, printCase.book), offered);
         QCOMPARE(QDir::cleanPath(dialog.offered), QDir::cleanPath(offered));
         QVERIFY(messages.texts.isEmpty());
-        QVERIFY(!QFile::exists(offered));
-        const QString text = pdfText(chosen);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
+        const QString text = pdfText(dir.filePath(written));
         QCOMPARE(text.count(QLatin1Char('\f')), 3);
         QVERIFY(text.contains(QStringLiteral("UR-1/2012")));
     }
