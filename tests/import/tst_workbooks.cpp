@@ -19,6 +19,9 @@ private Q_SLOTS:
     void unreadableFiles_data();
     void unreadableFiles();
     void xlsxPartsAsSpreadsheetsWriteThem();
+    void xlsTextCellOfItsOwn();
+    void refusedBeforeFreeXlReadsOutOfBounds_data();
+    void refusedBeforeFreeXlReadsOutOfBounds();
 
 private:
     void formats()
@@ -178,6 +181,70 @@ void TestWorkbooks::xlsxPartsAsSpreadsheetsWriteThem()
     QCOMPARE(table.text(0, 1), "01.01.1904");
     QCOMPARE(table.text(1, 1), "1500,5");
     QCOMPARE(table.sheetRow(0), 2);
+}
+
+// A text cell in a LABEL record of its own rather than in the shared strings.
+void TestWorkbooks::xlsTextCellOfItsOwn()
+{
+    const BookSheet sheet{.rows = {{txt("a"), {}}},
+                          .sheetRecords = biffRecord(0x0204, QByteArray::fromHex("0000 0100 0000 0300 00 616263"))};
+    const QString path = m_dir.filePath("label.xls");
+    QVERIFY(writeFile(path, xlsBytes(sheet)));
+    SheetTable table;
+    QString error;
+    QVERIFY2(readSheet(path, 0, table, error), qPrintable(error));
+    QCOMPARE(table.columnCount(), 2);
+    QCOMPARE(table.text(1, 0), "abc");
+}
+
+// Lengths and counts that FreeXL would follow outside its buffers; each is
+// refused before FreeXL opens the file.
+void TestWorkbooks::refusedBeforeFreeXlReadsOutOfBounds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const BookSheet sheet{.rows = {{txt("Datum placanja"), num(1)}}};
+    const auto withGlobal = [&](const QByteArray &record) {
+        BookSheet changed = sheet;
+        changed.globalRecords = record;
+        return xlsBytes(changed);
+    };
+    const auto withSheetRecord = [&](const QByteArray &record) {
+        BookSheet changed = sheet;
+        changed.sheetRecords = record;
+        return xlsBytes(changed);
+    };
+
+    QByteArray longRootName = xlsBytes(sheet);
+    const qsizetype rootEntry = longRootName.indexOf(QByteArray::fromHex("52006f006f007400200045006e00"));
+    QVERIFY(rootEntry > 0);
+    longRootName[rootEntry + 0x40] = char(0xFF);
+    longRootName[rootEntry + 0x41] = char(0xFF);
+    QTest::newRow("directory entry name of 65535 bytes") << longRootName;
+
+    QTest::newRow("record running past the stream")
+        << compoundFile(xlsStream(sheet) + QByteArray::fromHex("0302 0001 00000000"));
+    QTest::newRow("format code of 39946 characters, one given")
+        << withGlobal(biffRecord(0x041E, QByteArray::fromHex("a400 0a9c 01 6400")));
+    QTest::newRow("text cell of 65535 characters, three given")
+        << withSheetRecord(biffRecord(0x0204, QByteArray::fromHex("0000 0100 0000 ffff 01 610062006300")));
+    QTest::newRow("text cell without its count")
+        << withSheetRecord(biffRecord(0x0204, QByteArray::fromHex("0000 0100 0000")));
+
+    QByteArray biff5 = xlsStream(sheet);
+    biff5[4] = 0x00;
+    biff5[5] = 0x05;
+    QTest::newRow("workbook stream of BIFF5") << compoundFile(biff5);
+}
+
+void TestWorkbooks::refusedBeforeFreeXlReadsOutOfBounds()
+{
+    QFETCH(QByteArray, bytes);
+    const QString path = m_dir.filePath("hazard.xls");
+    QVERIFY(writeFile(path, bytes));
+    SheetTable table;
+    QString error;
+    QVERIFY(!readSheet(path, 0, table, error));
+    QCOMPARE(error, "Datoteku " + QDir::toNativeSeparators(path) + " nije moguće učitati: nije ispravna Excel tablica (.xls).");
 }
 
 QTEST_GUILESS_MAIN(TestWorkbooks)

@@ -1,0 +1,100 @@
+#include "freexlguard.h"
+
+#include "biffrecords.h"
+
+#include <QFile>
+#include <QtEndian>
+
+namespace {
+
+// The compound file's header and one directory entry, as FreeXL reads them.
+constexpr qint64 kHeaderSize = 512;
+constexpr qsizetype kSectorShiftAt = 0x1E;
+constexpr qsizetype kFirstDirectorySectorAt = 0x30;
+constexpr qsizetype kDirectoryEntrySize = 128;
+constexpr qsizetype kNameLengthAt = 0x40;
+constexpr quint16 kLongestName = 64;
+
+// FreeXL reads the first directory sector into a buffer on its stack and
+// converts each entry's name, up to the workbook's, by the entry's own name
+// length, which may say up to 65535 bytes where the entry holds 64.
+bool directoryNamesFit(QFile &file)
+{
+    const QByteArray header = file.read(kHeaderSize);
+    if (header.size() < kHeaderSize)
+        return true;
+    const quint16 shift = qFromLittleEndian<quint16>(header.constData() + kSectorShiftAt);
+    if (shift != 9 && shift != 12)
+        return true;
+    const quint32 sectorSize = 1u << shift;
+    // FreeXL computes the offset in 32 bits, wrapping as it does.
+    const quint32 offset = (qFromLittleEndian<quint32>(header.constData() + kFirstDirectorySectorAt) + 1) * sectorSize;
+    if (!file.seek(offset))
+        return true;
+    const QByteArray sector = file.read(sectorSize);
+    if (sector.size() < qsizetype(sectorSize))
+        return true;
+    for (qsizetype entry = 0; entry < sector.size(); entry += kDirectoryEntrySize)
+        if (qFromLittleEndian<quint16>(sector.constData() + entry + kNameLengthAt) > kLongestName)
+            return false;
+    return true;
+}
+
+// A string of a record as FreeXL reads it: a character count, a flags byte
+// (bit 0: two bytes per character), then the characters.
+struct StringField {
+    quint16 recordType = 0;
+    qsizetype countAt = 0;
+};
+
+// FreeXL copies as many characters as the count says, past the record's end.
+constexpr StringField kStringFields[] = {
+    {.recordType = 0x041E /* FORMAT: a number format's code */, .countAt = 2},
+    {.recordType = 0x0204 /* LABEL: a text cell */, .countAt = 6},
+};
+
+bool stringFits(const StringField &field, QByteArrayView body)
+{
+    const qsizetype flagsAt = field.countAt + 2;
+    if (flagsAt >= body.size())
+        return false;
+    const qsizetype count = u16(body, field.countAt);
+    const qsizetype charBytes = (quint8(body[flagsAt]) & 0x01) ? 2 : 1;
+    return flagsAt + 1 + count * charBytes <= body.size();
+}
+
+bool recordStringsFit(const BiffRecord &record)
+{
+    for (const StringField &field : kStringFields)
+        if (field.recordType == record.type && !stringFits(field, record.body))
+            return false;
+    return true;
+}
+
+constexpr quint16 kBof = 0x0809;
+constexpr quint16 kBiff8 = 0x0600;
+
+// FreeXL takes a record's length as given and reads its body past the end of
+// the stream, and follows the version of the first BOF into the parsers of
+// older formats, which this check does not cover. Fewer than four bytes after
+// the last record are padding.
+bool recordsFitStream(QByteArrayView stream)
+{
+    BiffRecordReader records(stream, 0);
+    BiffRecord record;
+    if (!records.next(record) || record.type != kBof || u16(record.body, 0) != kBiff8)
+        return false;
+    do {
+        if (!recordStringsFit(record))
+            return false;
+    } while (records.next(record));
+    return stream.size() - records.position() < 4;
+}
+
+} // namespace
+
+bool freeXlReadsSafely(const QString &path, QByteArrayView stream)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && directoryNamesFit(file) && recordsFitStream(stream);
+}
