@@ -20,6 +20,8 @@ private Q_SLOTS:
     void unreadableFiles();
     void xlsxPartsAsSpreadsheetsWriteThem();
     void xlsTextCellOfItsOwn();
+    void savedByCalc_data();
+    void savedByCalc();
     void refusedBeforeFreeXlReadsOutOfBounds_data();
     void refusedBeforeFreeXlReadsOutOfBounds();
 
@@ -195,6 +197,38 @@ void TestWorkbooks::xlsTextCellOfItsOwn()
     QVERIFY2(readSheet(path, 0, table, error), qPrintable(error));
     QCOMPARE(table.columnCount(), 2);
     QCOMPARE(table.text(1, 0), "abc");
+}
+
+using SheetReader = bool (*)(const QString &, int, SheetTable &, QString &);
+Q_DECLARE_METATYPE(SheetReader)
+
+// Workbooks LibreOffice Calc saved (calc/make_calc_workbooks.py): D3 holds a
+// formula whose result Calc stored, D2*2+0.25.
+void TestWorkbooks::savedByCalc_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<SheetReader>("reader");
+    QTest::newRow("xls") << "uplate_calc.xls" << SheetReader(readXlsSheet);
+    QTest::newRow("xlsx") << "uplate_calc.xlsx" << SheetReader(readXlsxSheet);
+}
+
+void TestWorkbooks::savedByCalc()
+{
+    QFETCH(QString, file);
+    QFETCH(SheetReader, reader);
+    SheetTable table;
+    QString error;
+    QVERIFY2(reader(QStringLiteral(NK_CALC_WORKBOOKS "/") + file, 0, table, error), qPrintable(error));
+    QCOMPARE(table.columnCount(), 6);
+    QCOMPARE(table.rowCount(), 3);
+    QCOMPARE(table.text(0, 0), "Datum placanja");
+    QCOMPARE(table.text(0, 1), "05.03.2024");
+    QCOMPARE(table.text(3, 1), "1234,5");
+    QCOMPARE(table.text(5, 1), "Čakovec");
+    QCOMPARE(table.text(0, 2), "10.04.2024");
+    QCOMPARE(table.text(3, 2), "2469,25");
+    QVERIFY(table.isNumber(3, 2));
+    QCOMPARE(table.text(5, 2), "");
 }
 
 // Lengths and counts that FreeXL would follow outside its buffers; each is
