@@ -3,6 +3,7 @@
 #include "biffrecords.h"
 
 #include <QFile>
+#include <QSet>
 #include <QtEndian>
 
 namespace {
@@ -71,21 +72,73 @@ bool recordStringsFit(const BiffRecord &record)
     return true;
 }
 
+// A record that gives cells their values: one cell at the row and column that
+// begin the body, or (MULRK) a run of six-byte values from that column on.
+struct CellRecord {
+    quint16 type = 0;
+    bool run = false;
+};
+
+// FreeXL overwrites a cell given twice without freeing the text or date it
+// already held.
+constexpr CellRecord kCellRecords[] = {
+    {.type = 0x0006 /* FORMULA */},  {.type = 0x00D6 /* RSTRING */}, {.type = 0x00FD /* LABELSST */},
+    {.type = 0x0203 /* NUMBER */},   {.type = 0x0204 /* LABEL */},   {.type = 0x0205 /* BOOLERR */},
+    {.type = 0x027E /* RK */},       {.type = 0x00BD /* MULRK */, .run = true},
+};
+
 constexpr quint16 kBof = 0x0809;
+constexpr quint16 kEof = 0x000A;
 constexpr quint16 kBiff8 = 0x0600;
+
+// The cells each worksheet has given so far; a substream nested in a
+// worksheet (a chart) gives none of its cells.
+class CellsGiven {
+public:
+    // False when the record gives a cell a second value.
+    bool firstTime(const BiffRecord &record)
+    {
+        if (record.type == kBof && m_depth++ == 0)
+            m_cells.clear();
+        else if (record.type == kEof && m_depth > 0)
+            --m_depth;
+        for (const CellRecord &cells : kCellRecords)
+            if (cells.type == record.type && m_depth == 1)
+                return givenOnce(record.body, cells.run ? (record.body.size() - 6) / 6 : 1);
+        return true;
+    }
+
+private:
+    bool givenOnce(QByteArrayView body, qsizetype count)
+    {
+        const quint32 row = u16(body, 0);
+        const quint32 first = u16(body, 2);
+        for (qsizetype i = 0; i < count; ++i) {
+            const quint32 cell = row << 16 | quint16(first + i);
+            if (m_cells.contains(cell))
+                return false;
+            m_cells.insert(cell);
+        }
+        return true;
+    }
+
+    int m_depth = 0;
+    QSet<quint32> m_cells;
+};
 
 // FreeXL takes a record's length as given and reads its body past the end of
 // the stream, and follows the version of the first BOF into the parsers of
 // older formats, which this check does not cover. Fewer than four bytes after
 // the last record are padding.
-bool recordsFitStream(QByteArrayView stream)
+bool recordsSafe(QByteArrayView stream)
 {
     BiffRecordReader records(stream, 0);
     BiffRecord record;
     if (!records.next(record) || record.type != kBof || u16(record.body, 0) != kBiff8)
         return false;
+    CellsGiven cells;
     do {
-        if (!recordStringsFit(record))
+        if (!recordStringsFit(record) || !cells.firstTime(record))
             return false;
     } while (records.next(record));
     return stream.size() - records.position() < 4;
@@ -96,5 +149,5 @@ bool recordsFitStream(QByteArrayView stream)
 bool freeXlReadsSafely(const QString &path, QByteArrayView stream)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && directoryNamesFit(file) && recordsFitStream(stream);
+    return file.open(QIODevice::ReadOnly) && directoryNamesFit(file) && recordsSafe(stream);
 }

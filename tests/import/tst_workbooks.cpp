@@ -22,8 +22,8 @@ private Q_SLOTS:
     void xlsTextCellOfItsOwn();
     void savedByCalc_data();
     void savedByCalc();
-    void refusedBeforeFreeXlReadsOutOfBounds_data();
-    void refusedBeforeFreeXlReadsOutOfBounds();
+    void refusedBeforeFreeXlMishandlesThem_data();
+    void refusedBeforeFreeXlMishandlesThem();
 
 private:
     void formats()
@@ -231,12 +231,13 @@ void TestWorkbooks::savedByCalc()
     QCOMPARE(table.text(5, 2), "");
 }
 
-// Lengths and counts that FreeXL would follow outside its buffers; each is
-// refused before FreeXL opens the file.
-void TestWorkbooks::refusedBeforeFreeXlReadsOutOfBounds_data()
+// Lengths and counts that FreeXL would follow outside its buffers, and a cell
+// given twice, whose first value FreeXL would leak; each is refused before
+// FreeXL opens the file.
+void TestWorkbooks::refusedBeforeFreeXlMishandlesThem_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    const BookSheet sheet{.rows = {{txt("Datum placanja"), num(1)}}};
+    const BookSheet sheet{.rows = {{txt("Datum placanja"), date(QDate(2024, 3, 5))}}};
     const auto withGlobal = [&](const QByteArray &record) {
         BookSheet changed = sheet;
         changed.globalRecords = record;
@@ -264,13 +265,16 @@ void TestWorkbooks::refusedBeforeFreeXlReadsOutOfBounds_data()
     QTest::newRow("text cell without its count")
         << withSheetRecord(biffRecord(0x0204, QByteArray::fromHex("0000 0100 0000")));
 
+    QTest::newRow("number given again to a date cell")
+        << withSheetRecord(biffRecord(0x0203, QByteArray::fromHex("0000 0100 0000 0000000000005940")));
+
     QByteArray biff5 = xlsStream(sheet);
     biff5[4] = 0x00;
     biff5[5] = 0x05;
     QTest::newRow("workbook stream of BIFF5") << compoundFile(biff5);
 }
 
-void TestWorkbooks::refusedBeforeFreeXlReadsOutOfBounds()
+void TestWorkbooks::refusedBeforeFreeXlMishandlesThem()
 {
     QFETCH(QByteArray, bytes);
     const QString path = m_dir.filePath("hazard.xls");
