@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QtEndian>
 
+#include <utility>
+
 namespace {
 
 // The compound file's header and one directory entry, as FreeXL reads them.
@@ -89,21 +91,30 @@ constexpr CellRecord kCellRecords[] = {
 
 constexpr quint16 kBof = 0x0809;
 constexpr quint16 kEof = 0x000A;
+constexpr quint16 kDimension = 0x0200;
 constexpr quint16 kBiff8 = 0x0600;
 
-// The cells each worksheet has given so far; a substream nested in a
-// worksheet (a chart) gives none of its cells.
-class CellsGiven {
+// What each worksheet has given so far; a substream nested in a worksheet (a
+// chart) gives none of its cells.
+class WorksheetRecords {
 public:
-    // False when the record gives a cell a second value.
+    // False when the record gives a cell a second value, or the worksheet a
+    // second size: FreeXL then takes the new size for cells it keeps in the
+    // old one, and on closing frees what lies past them.
     bool firstTime(const BiffRecord &record)
     {
-        if (record.type == kBof && m_depth++ == 0)
+        if (record.type == kBof && m_depth++ == 0) {
             m_cells.clear();
-        else if (record.type == kEof && m_depth > 0)
+            m_sized = false;
+        } else if (record.type == kEof && m_depth > 0) {
             --m_depth;
+        }
+        if (m_depth != 1)
+            return true;
+        if (record.type == kDimension)
+            return !std::exchange(m_sized, true);
         for (const CellRecord &cells : kCellRecords)
-            if (cells.type == record.type && m_depth == 1)
+            if (cells.type == record.type)
                 return givenOnce(record.body, cells.run ? (record.body.size() - 6) / 6 : 1);
         return true;
     }
@@ -123,6 +134,7 @@ private:
     }
 
     int m_depth = 0;
+    bool m_sized = false;
     QSet<quint32> m_cells;
 };
 
@@ -136,9 +148,9 @@ bool recordsSafe(QByteArrayView stream)
     BiffRecord record;
     if (!records.next(record) || record.type != kBof || u16(record.body, 0) != kBiff8)
         return false;
-    CellsGiven cells;
+    WorksheetRecords worksheet;
     do {
-        if (!recordStringsFit(record) || !cells.firstTime(record))
+        if (!recordStringsFit(record) || !worksheet.firstTime(record))
             return false;
     } while (records.next(record));
     return stream.size() - records.position() < 4;

@@ -231,9 +231,10 @@ void TestWorkbooks::savedByCalc()
     QCOMPARE(table.text(5, 2), "");
 }
 
-// Lengths and counts that FreeXL would follow outside its buffers, and a cell
-// given twice, whose first value FreeXL would leak; each is refused before
-// FreeXL opens the file.
+// Lengths and counts that FreeXL would follow outside its buffers, a second
+// worksheet size it would take for cells kept in the first, and a cell given
+// twice, whose first value it would leak; each is refused before FreeXL opens
+// the file.
 void TestWorkbooks::refusedBeforeFreeXlMishandlesThem_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -267,6 +268,9 @@ void TestWorkbooks::refusedBeforeFreeXlMishandlesThem_data()
 
     QTest::newRow("number given again to a date cell")
         << withSheetRecord(biffRecord(0x0203, QByteArray::fromHex("0000 0100 0000 0000000000005940")));
+
+    QTest::newRow("second worksheet size, too large to hold")
+        << withSheetRecord(biffRecord(0x0200, QByteArray::fromHex("00000000 00004000 0000 6400 0000")));
 
     QByteArray biff5 = xlsStream(sheet);
     biff5[4] = 0x00;
