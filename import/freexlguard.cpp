@@ -1,5 +1,6 @@
 #include "freexlguard.h"
 
+#include "biffformulas.h"
 #include "biffrecords.h"
 
 #include <QFile>
@@ -17,11 +18,24 @@ constexpr qsizetype kFirstDirectorySectorAt = 0x30;
 constexpr qsizetype kDirectoryEntrySize = 128;
 constexpr qsizetype kNameLengthAt = 0x40;
 constexpr quint16 kLongestName = 64;
+constexpr qsizetype kEntryTypeAt = 0x42;
+constexpr char kRootStorage = 5;
+constexpr qsizetype kLeftSiblingAt = 0x44;
+constexpr qsizetype kRightSiblingAt = 0x48;
+constexpr quint32 kNoEntry = 0xFFFFFFFF;
+
+// The first entry is the root, which has no siblings: libgsf takes whatever
+// stands there for the root and loses the siblings it finds beside it.
+bool isRoot(const char *entry)
+{
+    return entry[kEntryTypeAt] == kRootStorage && qFromLittleEndian<quint32>(entry + kLeftSiblingAt) == kNoEntry
+           && qFromLittleEndian<quint32>(entry + kRightSiblingAt) == kNoEntry;
+}
 
 // FreeXL reads the first directory sector into a buffer on its stack and
 // converts each entry's name, up to the workbook's, by the entry's own name
 // length, which may say up to 65535 bytes where the entry holds 64.
-bool directoryNamesFit(QFile &file)
+bool directoryIsSound(QFile &file)
 {
     const QByteArray header = file.read(kHeaderSize);
     if (header.size() < kHeaderSize)
@@ -37,6 +51,8 @@ bool directoryNamesFit(QFile &file)
     const QByteArray sector = file.read(sectorSize);
     if (sector.size() < qsizetype(sectorSize))
         return true;
+    if (!isRoot(sector.constData()))
+        return false;
     for (qsizetype entry = 0; entry < sector.size(); entry += kDirectoryEntrySize)
         if (qFromLittleEndian<quint16>(sector.constData() + entry + kNameLengthAt) > kLongestName)
             return false;
@@ -158,8 +174,9 @@ bool recordsSafe(QByteArrayView stream)
 
 } // namespace
 
-bool freeXlReadsSafely(const QString &path, QByteArrayView stream)
+bool readGuardedWorkbookStream(const QString &path, QByteArray &stream)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && directoryNamesFit(file) && recordsSafe(stream);
+    return file.open(QIODevice::ReadOnly) && directoryIsSound(file) && readWorkbookStream(path, stream)
+           && recordsSafe(stream);
 }

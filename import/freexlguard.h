@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QByteArrayView>
+#include <QByteArray>
 #include <QString>
 
-// Whether FreeXL 1.0.6 can be given the file without reading outside its own
-// buffers: it trusts lengths and counts in the file that a damaged or
-// hostile workbook sets at will. `stream` is the file's workbook stream.
-bool freeXlReadsSafely(const QString &path, QByteArrayView stream);
+// The workbook stream of an .xls file, read through libgsf, when neither
+// libgsf nor FreeXL 1.0.6 would go wrong on the file: both trust links,
+// lengths and counts that a damaged or hostile workbook sets at will. False
+// when the file is no sound workbook.
+bool readGuardedWorkbookStream(const QString &path, QByteArray &stream);

@@ -110,9 +110,9 @@ bool readXlsSheet(const QString &path, int sheet, SheetTable &table, QString &er
         return false;
     }
     // The workbook stream is read first, so that FreeXL never sees a file
-    // that would lead it outside its buffers.
+    // that would lead it astray.
     QByteArray stream;
-    if (!readWorkbookStream(path, stream) || !freeXlReadsSafely(path, stream)) {
+    if (!readGuardedWorkbookStream(path, stream)) {
         error = workbookError(path, kNotAWorkbook);
         return false;
     }

@@ -22,8 +22,8 @@ private Q_SLOTS:
     void xlsTextCellOfItsOwn();
     void savedByCalc_data();
     void savedByCalc();
-    void refusedBeforeFreeXlMishandlesThem_data();
-    void refusedBeforeFreeXlMishandlesThem();
+    void refusedBeforeLibrariesMishandleThem_data();
+    void refusedBeforeLibrariesMishandleThem();
 
 private:
     void formats()
@@ -232,10 +232,10 @@ void TestWorkbooks::savedByCalc()
 }
 
 // Lengths and counts that FreeXL would follow outside its buffers, a second
-// worksheet size it would take for cells kept in the first, and a cell given
-// twice, whose first value it would leak; each is refused before FreeXL opens
-// the file.
-void TestWorkbooks::refusedBeforeFreeXlMishandlesThem_data()
+// worksheet size it would take for cells kept in the first, a cell given
+// twice, whose first value it would leak, and a root entry with siblings,
+// which libgsf would leak; each is refused before either reads the file.
+void TestWorkbooks::refusedBeforeLibrariesMishandleThem_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     const BookSheet sheet{.rows = {{txt("Datum placanja"), date(QDate(2024, 3, 5))}}};
@@ -256,6 +256,13 @@ void TestWorkbooks::refusedBeforeFreeXlMishandlesThem_data()
     longRootName[rootEntry + 0x40] = char(0xFF);
     longRootName[rootEntry + 0x41] = char(0xFF);
     QTest::newRow("directory entry name of 65535 bytes") << longRootName;
+
+    QByteArray rootWithSibling = xlsBytes(sheet);
+    rootWithSibling[rootEntry + 0x48] = 0x01;
+    rootWithSibling[rootEntry + 0x49] = 0x00;
+    rootWithSibling[rootEntry + 0x4A] = 0x00;
+    rootWithSibling[rootEntry + 0x4B] = 0x00;
+    QTest::newRow("root directory entry with the workbook as its sibling") << rootWithSibling;
 
     QTest::newRow("record running past the stream")
         << compoundFile(xlsStream(sheet) + QByteArray::fromHex("0302 0001 00000000"));
@@ -278,7 +285,7 @@ void TestWorkbooks::refusedBeforeFreeXlMishandlesThem_data()
     QTest::newRow("workbook stream of BIFF5") << compoundFile(biff5);
 }
 
-void TestWorkbooks::refusedBeforeFreeXlMishandlesThem()
+void TestWorkbooks::refusedBeforeLibrariesMishandleThem()
 {
     QFETCH(QByteArray, bytes);
     const QString path = m_dir.filePath("hazard.xls");
