@@ -45,8 +45,8 @@ void Program::connectWindows()
     QObject::connect(&entry, &Tfr_nk_00::archiveRequested, &archive, [this] { restoreFromArchiveWindow(); });
     QObject::connect(&archive, &Tfr_konfiguracija::dataFolderRestored, &entry, &Tfr_nk_00::rereadRestoredFiles);
     QObject::connect(&entry, &Tfr_nk_00::clientImportRequested, &clientImport, [this](int bookKind) {
-        if (clientImport.otvoriExcel(bookKind))
-            clientImport.exec();
+        clientImport.otvoriExcel(bookKind);
+        clientImport.exec();
     });
     QObject::connect(&clientImport, &Tfr_karbunica::rowsImported, &bookView, &Tfr_nk_grid::fitRowHeights);
 

@@ -1,10 +1,15 @@
 // Loading the client's tables and building the book rows: a 5,000-row
-// document table and a 10,000-row payment table, as .xls.
+// document table and a 10,000-row payment table, as .xls. The baseline, in
+// the same run and interleaved, is FreeXL opening and closing the same two
+// workbooks, the least any import through FreeXL does.
 #include "clientimport.h"
 #include "timing.h"
 #include "workbookbuilder.h"
 
+#include <freexl.h>
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -27,6 +32,14 @@ void writeTables(const QString &folder)
     writeFile(folder + "/uplate.xls", xlsBytes(pays));
 }
 
+void openAndCloseOrFail(const QString &path)
+{
+    const void *handle = nullptr;
+    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK)
+        qFatal("FreeXL cannot open %s", qPrintable(path));
+    freexl_close(handle);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -35,7 +48,12 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     writeTables(dir.path());
     const ImportKind &kind = *importKind(0);
+    std::vector<double> openTimes;
     const double ms = medianMs([&] {
+        openTimes.push_back(timeMs([&] {
+            openAndCloseOrFail(dir.filePath("roba_uvoz.xls"));
+            openAndCloseOrFail(dir.filePath("uplate.xls"));
+        }));
         return timeMs([&] {
             ClientTables tables;
             QString error;
@@ -43,6 +61,10 @@ int main(int argc, char **argv)
                 qFatal("%s", qPrintable(error));
         });
     });
+    openTimes.erase(openTimes.begin()); // the warm-up
+    const double openMs = median(openTimes);
     printFigure("import_5k_documents", ms, "ms");
+    printFigure("freexl_open_5k_documents", openMs, "ms");
+    printFigure("import_ratio", ms / openMs, "", 2);
     return 0;
 }

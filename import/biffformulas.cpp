@@ -6,6 +6,8 @@
 
 #include "biffformulas.h"
 
+#include "biffrecords.h"
+
 #include "cellvalues.h"
 
 #include <QFile>
@@ -35,45 +37,6 @@ struct GObjectDeleter {
 };
 template <typename T>
 using GPtr = std::unique_ptr<T, GObjectDeleter>;
-
-struct Record {
-    quint16 type = 0;
-    QByteArrayView body;
-};
-
-// Walks the records of the stream from an offset; stops at its end or at a
-// record that runs past it.
-class RecordReader {
-public:
-    RecordReader(QByteArrayView stream, qsizetype offset) : m_stream(stream), m_pos(offset) {}
-
-    bool next(Record &record)
-    {
-        if (m_pos < 0 || m_pos + 4 > m_stream.size())
-            return false;
-        const quint16 length = qFromLittleEndian<quint16>(m_stream.data() + m_pos + 2);
-        if (m_pos + 4 + length > m_stream.size())
-            return false;
-        record.type = qFromLittleEndian<quint16>(m_stream.data() + m_pos);
-        record.body = m_stream.sliced(m_pos + 4, length);
-        m_pos += 4 + length;
-        return true;
-    }
-
-private:
-    QByteArrayView m_stream;
-    qsizetype m_pos;
-};
-
-quint16 u16(QByteArrayView body, qsizetype at)
-{
-    return at + 2 <= body.size() ? qFromLittleEndian<quint16>(body.data() + at) : 0;
-}
-
-quint32 u32(QByteArrayView body, qsizetype at)
-{
-    return at + 4 <= body.size() ? qFromLittleEndian<quint32>(body.data() + at) : 0;
-}
 
 // An XLUnicodeString: character count, a flags byte (bit 0: two bytes per
 // character), then the characters; rich-text runs and extensions skipped.
@@ -117,8 +80,8 @@ struct Globals {
 Globals readGlobals(QByteArrayView stream)
 {
     Globals globals;
-    RecordReader records(stream, 0);
-    Record record;
+    BiffRecordReader records(stream, 0);
+    BiffRecord record;
     while (records.next(record) && record.type != kEof) {
         switch (record.type) {
         case kDateMode:
@@ -175,8 +138,8 @@ FormulaResult formulaResult(QByteArrayView body, const Globals &globals, bool &t
 QList<FormulaResult> worksheetFormulas(QByteArrayView stream, quint32 offset, const Globals &globals)
 {
     QList<FormulaResult> results;
-    RecordReader records(stream, offset);
-    Record record;
+    BiffRecordReader records(stream, offset);
+    BiffRecord record;
     int depth = 0;
     bool textFollows = false;
     while (records.next(record)) {
@@ -196,6 +159,8 @@ QList<FormulaResult> worksheetFormulas(QByteArrayView stream, quint32 offset, co
     }
     return results;
 }
+
+} // namespace
 
 bool readWorkbookStream(const QString &path, QByteArray &stream)
 {
@@ -218,15 +183,8 @@ bool readWorkbookStream(const QString &path, QByteArray &stream)
     return gsf_input_read(workbook.get(), static_cast<size_t>(size), reinterpret_cast<guint8 *>(stream.data()));
 }
 
-} // namespace
-
-bool readFormulaResults(const QString &path, int sheet, QList<FormulaResult> &results, QString &error)
+bool readFormulaResults(QByteArrayView stream, int sheet, QList<FormulaResult> &results, QString &error)
 {
-    QByteArray stream;
-    if (!readWorkbookStream(path, stream)) {
-        error = QStringLiteral("nije moguće pročitati rezultate formula");
-        return false;
-    }
     const Globals globals = readGlobals(stream);
     if (sheet < 0 || sheet >= globals.worksheetOffsets.size()) {
         error = QStringLiteral("nema %1. radnog lista").arg(sheet + 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -14,7 +15,11 @@ struct FormulaResult {
     bool unreadable = false;
 };
 
-// The stored formula results of worksheet `sheet` (counting worksheets only),
-// read from the workbook stream of the file. False with the reason in error
-// when the stream cannot be read.
-bool readFormulaResults(const QString &path, int sheet, QList<FormulaResult> &results, QString &error);
+// The workbook stream of an .xls file, read through libgsf; false when the
+// file holds none.
+bool readWorkbookStream(const QString &path, QByteArray &stream);
+
+// The stored formula results of worksheet `sheet` (counting worksheets only)
+// in a workbook stream. False with the reason in error when the workbook has
+// no such worksheet.
+bool readFormulaResults(QByteArrayView stream, int sheet, QList<FormulaResult> &results, QString &error);

@@ -256,9 +256,12 @@ QStringList alreadyImported(const TextGridModel &book, const QStringList &docume
     for (int row = 1; row < book.rowCount() && book.columnCount() > 2; ++row)
         inBook.insert(book.cell(2, row).section(QStringLiteral("; "), 0, 0));
     QStringList found;
+    QSet<QString> named;
     for (const QString &number : documentNumbers)
-        if (inBook.contains(number) && !found.contains(number))
+        if (inBook.contains(number) && !named.contains(number)) {
+            named.insert(number);
             found << number;
+        }
     return found;
 }
 

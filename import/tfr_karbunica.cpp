@@ -153,8 +153,13 @@ void Tfr_karbunica::showEvent(QShowEvent *event)
 
 void Tfr_karbunica::FormActivate()
 {
-    if (!ProvjeriTablice())
+    // The loading has already said which workbook it could not read.
+    if (m_tablesUnreadable) {
+        showCounts();
+        setLight(false);
+    } else if (!ProvjeriTablice()) {
         showMessage(this, QStringLiteral("Tablice nisu u skladu s propisom!"));
+    }
     dt_unos->setDate(QDate::currentDate());
 }
 
@@ -175,26 +180,26 @@ bool Tfr_karbunica::PostojeTablice() const
            && !workbookPath(folder(), QString::fromLatin1(kind->paymentFile)).isEmpty();
 }
 
-bool Tfr_karbunica::otvoriExcel(int bookKind)
+void Tfr_karbunica::otvoriExcel(int bookKind)
 {
     m_bookKind = bookKind;
+    m_tablesUnreadable = false;
     const ImportKind *kind = importKind(bookKind);
     if (!kind)
-        return true;
+        return;
     if (!PostojeTablice()) {
         showMessage(this, missingTablesMessage(*kind, folder()));
-        return true;
+        return;
     }
     ClientTables loaded;
     QString error;
     if (!loadClientTables(*kind, folder(), loaded, error)) {
         showError(this, error);
-        return false;
+        m_tablesUnreadable = true;
     }
     m_tables = loaded;
     m_documentsModel->setTable(m_tables.documents);
     m_paymentsModel->setTable(m_tables.payments);
-    return true;
 }
 
 void Tfr_karbunica::setLight(bool green)

@@ -24,9 +24,10 @@ public:
     // An import is one step of the book's history.
     Tfr_karbunica(TextGridModel *book, BookHistory *history, const AppFolders &folders, QWidget *parent = nullptr);
 
-    // Loads the tables of the book kind; false when a workbook cannot be
-    // read, and then the window must not open.
-    bool otvoriExcel(int bookKind);
+    // Loads the tables of the book kind. A workbook that cannot be read is
+    // reported and leaves no tables, so that the window opens with its light
+    // red and only the folder to correct.
+    void otvoriExcel(int bookKind);
     bool PostojeTablice() const;
     bool ProvjeriTablice();
     void Button1Click();
@@ -81,4 +82,5 @@ private:
     SheetTableModel *m_documentsModel = nullptr;
     SheetTableModel *m_paymentsModel = nullptr;
     bool m_green = false;
+    bool m_tablesUnreadable = false;
 };

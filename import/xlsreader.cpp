@@ -1,5 +1,6 @@
 #include "biffformulas.h"
 #include "cellvalues.h"
+#include "freexlguard.h"
 #include "sheettable.h"
 #include "workbookerrors.h"
 
@@ -63,24 +64,25 @@ void putCell(SheetTable &table, int column, int row, const FreeXL_CellValue &val
     }
 }
 
-QString openFailure(int code, const QString &path)
+// Why a file that is there cannot be read, or nothing when it can.
+QString fileFailure(const QString &path)
 {
     const QFileInfo file(path);
     if (!file.exists())
         return QStringLiteral("datoteka se ne može otvoriti");
     if (!file.isFile() || !file.isReadable())
         return QStringLiteral("datoteka se ne može pročitati");
-    if (code == FREEXL_INSUFFICIENT_MEMORY)
-        return QStringLiteral("nema dovoljno memorije");
-    return QStringLiteral("nije ispravna Excel tablica (.xls)");
+    return {};
 }
 
+const QString kNotAWorkbook = QStringLiteral("nije ispravna Excel tablica (.xls)");
+
 // FreeXL leaves formula cells empty; the results stored in the file fill them.
-bool fillFormulaResults(const QString &path, int sheet, SheetTable &table, QString &error)
+bool fillFormulaResults(const QString &path, QByteArrayView stream, int sheet, SheetTable &table, QString &error)
 {
     QList<FormulaResult> results;
     QString reason;
-    if (!readFormulaResults(path, sheet, results, reason)) {
+    if (!readFormulaResults(stream, sheet, results, reason)) {
         error = workbookError(path, reason);
         return false;
     }
@@ -103,10 +105,21 @@ bool fillFormulaResults(const QString &path, int sheet, SheetTable &table, QStri
 
 bool readXlsSheet(const QString &path, int sheet, SheetTable &table, QString &error)
 {
+    if (const QString failure = fileFailure(path); !failure.isEmpty()) {
+        error = workbookError(path, failure);
+        return false;
+    }
+    // The workbook stream is read first, so that FreeXL never sees a file
+    // that would lead it astray.
+    QByteArray stream;
+    if (!readGuardedWorkbookStream(path, stream)) {
+        error = workbookError(path, kNotAWorkbook);
+        return false;
+    }
     FreeXl xls;
     const int opened = xls.open(path);
     if (opened != FREEXL_OK) {
-        error = workbookError(path, openFailure(opened, path));
+        error = workbookError(path, opened == FREEXL_INSUFFICIENT_MEMORY ? QStringLiteral("nema dovoljno memorije") : kNotAWorkbook);
         return false;
     }
     unsigned int info = 0;
@@ -132,7 +145,7 @@ bool readXlsSheet(const QString &path, int sheet, SheetTable &table, QString &er
             if (freexl_get_cell_value(xls.handle(), row, column, &value) == FREEXL_OK)
                 putCell(all, column, static_cast<int>(row), value);
         }
-    if (!fillFormulaResults(path, sheet, all, error))
+    if (!fillFormulaResults(path, stream, sheet, all, error))
         return false;
     table = all.usedRange();
     return true;

@@ -23,7 +23,7 @@ private Q_SLOTS:
     void folderRememberedAcrossRestart();
     void failedCheckLeavesPokreniIdle();
     void secondPressAsksFirst();
-    void unreadableWorkbookKeepsWindowShut();
+    void unreadableWorkbookLeavesOnlyTheFolderToCorrect();
 
 private:
     void writeServices(const QString &folder, int extraColumns = 0);
@@ -90,7 +90,7 @@ void TestImportWindow::failedCheckLeavesPokreniIdle()
     writeServices(folder, 1);
     Tfr_karbunica window(&m_book, &m_history, AppFolders(MapaSustava()));
     window.findChild<QLineEdit *>("ed_kbn_mapa")->setText(folder);
-    QVERIFY(window.otvoriExcel(2));
+    window.otvoriExcel(2);
     MessageBoxAnswerer answerer;
     window.show();
     QTRY_COMPARE(answerer.texts.size(), 2);
@@ -110,7 +110,7 @@ void TestImportWindow::secondPressAsksFirst()
     writeServices(folder);
     Tfr_karbunica window(&m_book, &m_history, AppFolders(MapaSustava()));
     window.findChild<QLineEdit *>("ed_kbn_mapa")->setText(folder);
-    QVERIFY(window.otvoriExcel(2));
+    window.otvoriExcel(2);
     {
         MessageBoxAnswerer answerer;
         window.show();
@@ -150,21 +150,41 @@ void TestImportWindow::secondPressAsksFirst()
     QCOMPARE(m_book.cell(0, 1), "1");
 }
 
-void TestImportWindow::unreadableWorkbookKeepsWindowShut()
+// The folder can be changed only in the window, so a folder with an
+// unreadable workbook must not keep the window shut for good.
+void TestImportWindow::unreadableWorkbookLeavesOnlyTheFolderToCorrect()
 {
     const QString folder = m_home->path() + "/klijent";
     writeServices(folder);
-    QVERIFY(writeFile(folder + "/usluge_uvoz.xls", xlsxBytes({.rows = {{txt("x")}}})));
+    const QString broken = m_home->path() + "/losa";
+    writeServices(broken);
+    QVERIFY(writeFile(broken + "/usluge_uvoz.xls", xlsxBytes({.rows = {{txt("x")}}})));
     Tfr_karbunica window(&m_book, &m_history, AppFolders(MapaSustava()));
-    window.findChild<QLineEdit *>("ed_kbn_mapa")->setText(folder);
+    auto *folderEdit = window.findChild<QLineEdit *>("ed_kbn_mapa");
+    folderEdit->setText(folder);
+    window.otvoriExcel(2);
+    folderEdit->setText(broken);
     MessageBoxAnswerer answerer;
-    QVERIFY(!window.otvoriExcel(2));
-    QCOMPARE(answerer.texts, QStringList({"Datoteku " + QDir::toNativeSeparators(folder + "/usluge_uvoz.xls")
+    window.otvoriExcel(2);
+    QCOMPARE(answerer.texts, QStringList({"Datoteku " + QDir::toNativeSeparators(broken + "/usluge_uvoz.xls")
                                           + " nije moguće učitati: nije ispravna Excel tablica (.xls)."}));
+    window.show();
+    QCOMPARE(answerer.texts.size(), 1);
+    QVERIFY(!window.isLightGreen());
+    QCOMPARE(window.findChild<QLabel *>("lb_br_redova")->text(), "Broj redova: 0");
+    QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
     QCOMPARE(m_book.rowCount(), 2);
+    QVERIFY(m_book.cell(0, 1).isEmpty());
 
-    window.findChild<QLineEdit *>("ed_kbn_mapa")->setText(folder + "/nema");
-    QVERIFY(window.otvoriExcel(2));
+    folderEdit->selectAll();
+    QTest::keyClicks(folderEdit, folder);
+    window.reject();
+    window.otvoriExcel(2);
+    window.show();
+    QVERIFY(window.isLightGreen());
+
+    folderEdit->setText(folder + "/nema");
+    window.otvoriExcel(2);
     QCOMPARE(answerer.texts.last(), "Dokument " + QDir::toNativeSeparators(folder + "/nema/usluge_uvoz.xls") + " ili "
                                         + QDir::toNativeSeparators(folder + "/nema/uplate.xls") + " ne postoji!");
 }

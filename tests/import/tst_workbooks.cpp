@@ -19,6 +19,11 @@ private Q_SLOTS:
     void unreadableFiles_data();
     void unreadableFiles();
     void xlsxPartsAsSpreadsheetsWriteThem();
+    void xlsTextCellOfItsOwn();
+    void savedByCalc_data();
+    void savedByCalc();
+    void refusedBeforeLibrariesMishandleThem_data();
+    void refusedBeforeLibrariesMishandleThem();
 
 private:
     void formats()
@@ -178,6 +183,117 @@ void TestWorkbooks::xlsxPartsAsSpreadsheetsWriteThem()
     QCOMPARE(table.text(0, 1), "01.01.1904");
     QCOMPARE(table.text(1, 1), "1500,5");
     QCOMPARE(table.sheetRow(0), 2);
+}
+
+// A text cell in a LABEL record of its own rather than in the shared strings.
+void TestWorkbooks::xlsTextCellOfItsOwn()
+{
+    const BookSheet sheet{.rows = {{txt("a"), {}}},
+                          .sheetRecords = biffRecord(0x0204, QByteArray::fromHex("0000 0100 0000 0300 00 616263"))};
+    const QString path = m_dir.filePath("label.xls");
+    QVERIFY(writeFile(path, xlsBytes(sheet)));
+    SheetTable table;
+    QString error;
+    QVERIFY2(readSheet(path, 0, table, error), qPrintable(error));
+    QCOMPARE(table.columnCount(), 2);
+    QCOMPARE(table.text(1, 0), "abc");
+}
+
+using SheetReader = bool (*)(const QString &, int, SheetTable &, QString &);
+Q_DECLARE_METATYPE(SheetReader)
+
+// Workbooks LibreOffice Calc saved (calc/make_calc_workbooks.py): D3 holds a
+// formula whose result Calc stored, D2*2+0.25.
+void TestWorkbooks::savedByCalc_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<SheetReader>("reader");
+    QTest::newRow("xls") << "uplate_calc.xls" << SheetReader(readXlsSheet);
+    QTest::newRow("xlsx") << "uplate_calc.xlsx" << SheetReader(readXlsxSheet);
+}
+
+void TestWorkbooks::savedByCalc()
+{
+    QFETCH(QString, file);
+    QFETCH(SheetReader, reader);
+    SheetTable table;
+    QString error;
+    QVERIFY2(reader(QStringLiteral(NK_CALC_WORKBOOKS "/") + file, 0, table, error), qPrintable(error));
+    QCOMPARE(table.columnCount(), 6);
+    QCOMPARE(table.rowCount(), 3);
+    QCOMPARE(table.text(0, 0), "Datum placanja");
+    QCOMPARE(table.text(0, 1), "05.03.2024");
+    QCOMPARE(table.text(3, 1), "1234,5");
+    QCOMPARE(table.text(5, 1), "Čakovec");
+    QCOMPARE(table.text(0, 2), "10.04.2024");
+    QCOMPARE(table.text(3, 2), "2469,25");
+    QVERIFY(table.isNumber(3, 2));
+    QCOMPARE(table.text(5, 2), "");
+}
+
+// Lengths and counts that FreeXL would follow outside its buffers, a second
+// worksheet size it would take for cells kept in the first, a cell given
+// twice, whose first value it would leak, and a root entry with siblings,
+// which libgsf would leak; each is refused before either reads the file.
+void TestWorkbooks::refusedBeforeLibrariesMishandleThem_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const BookSheet sheet{.rows = {{txt("Datum placanja"), date(QDate(2024, 3, 5))}}};
+    const auto withGlobal = [&](const QByteArray &record) {
+        BookSheet changed = sheet;
+        changed.globalRecords = record;
+        return xlsBytes(changed);
+    };
+    const auto withSheetRecord = [&](const QByteArray &record) {
+        BookSheet changed = sheet;
+        changed.sheetRecords = record;
+        return xlsBytes(changed);
+    };
+
+    QByteArray longRootName = xlsBytes(sheet);
+    const qsizetype rootEntry = longRootName.indexOf(QByteArray::fromHex("52006f006f007400200045006e00"));
+    QVERIFY(rootEntry > 0);
+    longRootName[rootEntry + 0x40] = char(0xFF);
+    longRootName[rootEntry + 0x41] = char(0xFF);
+    QTest::newRow("directory entry name of 65535 bytes") << longRootName;
+
+    QByteArray rootWithSibling = xlsBytes(sheet);
+    rootWithSibling[rootEntry + 0x48] = 0x01;
+    rootWithSibling[rootEntry + 0x49] = 0x00;
+    rootWithSibling[rootEntry + 0x4A] = 0x00;
+    rootWithSibling[rootEntry + 0x4B] = 0x00;
+    QTest::newRow("root directory entry with the workbook as its sibling") << rootWithSibling;
+
+    QTest::newRow("record running past the stream")
+        << compoundFile(xlsStream(sheet) + QByteArray::fromHex("0302 0001 00000000"));
+    QTest::newRow("format code of 39946 characters, one given")
+        << withGlobal(biffRecord(0x041E, QByteArray::fromHex("a400 0a9c 01 6400")));
+    QTest::newRow("text cell of 65535 characters, three given")
+        << withSheetRecord(biffRecord(0x0204, QByteArray::fromHex("0000 0100 0000 ffff 01 610062006300")));
+    QTest::newRow("text cell without its count")
+        << withSheetRecord(biffRecord(0x0204, QByteArray::fromHex("0000 0100 0000")));
+
+    QTest::newRow("number given again to a date cell")
+        << withSheetRecord(biffRecord(0x0203, QByteArray::fromHex("0000 0100 0000 0000000000005940")));
+
+    QTest::newRow("second worksheet size, too large to hold")
+        << withSheetRecord(biffRecord(0x0200, QByteArray::fromHex("00000000 00004000 0000 6400 0000")));
+
+    QByteArray biff5 = xlsStream(sheet);
+    biff5[4] = 0x00;
+    biff5[5] = 0x05;
+    QTest::newRow("workbook stream of BIFF5") << compoundFile(biff5);
+}
+
+void TestWorkbooks::refusedBeforeLibrariesMishandleThem()
+{
+    QFETCH(QByteArray, bytes);
+    const QString path = m_dir.filePath("hazard.xls");
+    QVERIFY(writeFile(path, bytes));
+    SheetTable table;
+    QString error;
+    QVERIFY(!readSheet(path, 0, table, error));
+    QCOMPARE(error, "Datoteku " + QDir::toNativeSeparators(path) + " nije moguće učitati: nije ispravna Excel tablica (.xls).");
 }
 
 QTEST_GUILESS_MAIN(TestWorkbooks)

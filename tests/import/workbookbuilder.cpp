@@ -50,21 +50,16 @@ private:
     QByteArray m_data;
 };
 
-QByteArray record(int type, const QByteArray &body)
-{
-    return Bytes().u16(type).u16(int(body.size())).bytes(body).data();
-}
-
 QByteArray bof(int substream)
 {
-    return record(0x0809, Bytes().u16(0x0600).u16(substream).u16(0x0DBB).u16(0x07CC).u32(0x41).u32(6).data());
+    return biffRecord(0x0809, Bytes().u16(0x0600).u16(substream).u16(0x0DBB).u16(0x07CC).u32(0x41).u32(6).data());
 }
 
 enum Xf { kGeneralXf = 0, kDateXf = 1 };
 
 QByteArray xf(int format)
 {
-    return record(0x00E0, Bytes().u16(0).u16(format).u16(0x0001).bytes(QByteArray(14, '\0')).data());
+    return biffRecord(0x00E0, Bytes().u16(0).u16(format).u16(0x0001).bytes(QByteArray(14, '\0')).data());
 }
 
 // The shared strings in records of at most 8224 bytes, split between strings.
@@ -77,19 +72,19 @@ QByteArray sstRecords(const QStringList &strings)
     for (const QString &text : strings) {
         const QByteArray one = Bytes().unicode(text).data();
         if (body.data().size() + one.size() > 8224) {
-            out += record(type, body.data());
+            out += biffRecord(type, body.data());
             body = Bytes();
             type = 0x003C;
         }
         body.bytes(one);
     }
-    return out + record(type, body.data());
+    return out + biffRecord(type, body.data());
 }
 
 QByteArray formulaRecord(int row, int column, int format, const QByteArray &result)
 {
     const QByteArray tokens = Bytes().u8(0x1E).u16(1).data();
-    return record(0x0006, Bytes().u16(row).u16(column).u16(format).bytes(result).u16(0).u32(0).u16(int(tokens.size()))
+    return biffRecord(0x0006, Bytes().u16(row).u16(column).u16(format).bytes(result).u16(0).u32(0).u16(int(tokens.size()))
                               .bytes(tokens).data());
 }
 
@@ -100,16 +95,16 @@ QByteArray cellRecords(int row, int column, const BookCell &cell, QStringList &s
         return {};
     case BookCell::Text:
         strings << cell.text;
-        return record(0x00FD, Bytes().u16(row).u16(column).u16(kGeneralXf).u32(quint32(strings.size() - 1)).data());
+        return biffRecord(0x00FD, Bytes().u16(row).u16(column).u16(kGeneralXf).u32(quint32(strings.size() - 1)).data());
     case BookCell::Number:
-        return record(0x0203, Bytes().u16(row).u16(column).u16(kGeneralXf).f64(cell.number).data());
+        return biffRecord(0x0203, Bytes().u16(row).u16(column).u16(kGeneralXf).f64(cell.number).data());
     case BookCell::Date:
-        return record(0x0203, Bytes().u16(row).u16(column).u16(kDateXf).f64(cell.number).data());
+        return biffRecord(0x0203, Bytes().u16(row).u16(column).u16(kDateXf).f64(cell.number).data());
     case BookCell::Formula:
         return formulaRecord(row, column, kGeneralXf, Bytes().f64(cell.number).data());
     case BookCell::FormulaText:
         return formulaRecord(row, column, kGeneralXf, Bytes().u8(0).u8(0).u32(0).u16(0xFFFF).data())
-               + record(0x0207, Bytes().unicode(cell.text).data());
+               + biffRecord(0x0207, Bytes().unicode(cell.text).data());
     case BookCell::FormulaError:
         return formulaRecord(row, column, kGeneralXf, Bytes().u8(2).u8(0).u8(0x07).u8(0).u16(0).u16(0xFFFF).data());
     }
@@ -125,26 +120,35 @@ QByteArray worksheetStream(const BookSheet &sheet, QStringList &strings)
     for (int r = 0; r < sheet.rows.size(); ++r)
         for (int c = 0; c < sheet.rows[r].size(); ++c)
             cells += cellRecords(sheet.firstRow + r, sheet.firstColumn + c, sheet.rows[r][c], strings);
-    const QByteArray dimension = record(0x0200, Bytes().u32(sheet.firstRow).u32(quint32(sheet.firstRow + sheet.rows.size()))
+    const QByteArray dimension = biffRecord(0x0200, Bytes().u32(sheet.firstRow).u32(quint32(sheet.firstRow + sheet.rows.size()))
                                                     .u16(sheet.firstColumn).u16(sheet.firstColumn + columns).u16(0).data());
-    return bof(0x0010) + dimension + cells + record(0x000A, {});
+    return bof(0x0010) + dimension + cells + sheet.sheetRecords + biffRecord(0x000A, {});
 }
 
-QByteArray workbookStream(const BookSheet &sheet)
+} // namespace
+
+QByteArray biffRecord(int type, const QByteArray &body)
+{
+    return Bytes().u16(type).u16(int(body.size())).bytes(body).data();
+}
+
+QByteArray xlsStream(const BookSheet &sheet)
 {
     QStringList strings;
     const QByteArray worksheet = worksheetStream(sheet, strings);
-    const QByteArray head = bof(0x0005) + record(0x0042, Bytes().u16(1200).data())
-                            + record(0x0022, Bytes().u16(sheet.system1904 ? 1 : 0).data())
-                            + record(0x041E, Bytes().u16(164).unicode(QStringLiteral("dd.mm.yyyy")).data())
-                            + xf(0) + xf(14);
-    const QByteArray tail = sstRecords(strings) + record(0x000A, {});
+    const QByteArray head = bof(0x0005) + biffRecord(0x0042, Bytes().u16(1200).data())
+                            + biffRecord(0x0022, Bytes().u16(sheet.system1904 ? 1 : 0).data())
+                            + biffRecord(0x041E, Bytes().u16(164).unicode(QStringLiteral("dd.mm.yyyy")).data())
+                            + xf(0) + xf(14) + sheet.globalRecords;
+    const QByteArray tail = sstRecords(strings) + biffRecord(0x000A, {});
     const QByteArray name = "List1";
     const qsizetype boundSheetSize = 4 + 8 + name.size();
     const quint32 sheetOffset = quint32(head.size() + boundSheetSize + tail.size());
-    const QByteArray boundSheet = record(0x0085, Bytes().u32(sheetOffset).u8(0).u8(0).u8(int(name.size())).u8(0).bytes(name).data());
+    const QByteArray boundSheet = biffRecord(0x0085, Bytes().u32(sheetOffset).u8(0).u8(0).u8(int(name.size())).u8(0).bytes(name).data());
     return head + boundSheet + tail + worksheet;
 }
+
+namespace {
 
 QString xmlEscaped(const QString &text)
 {
@@ -185,7 +189,11 @@ BookCell date(const QDate &day, bool system1904)
 
 QByteArray xlsBytes(const BookSheet &sheet)
 {
-    const QByteArray stream = workbookStream(sheet);
+    return compoundFile(xlsStream(sheet));
+}
+
+QByteArray compoundFile(const QByteArray &stream)
+{
     GsfOutput *memory = gsf_output_memory_new();
     GsfOutfile *ole = gsf_outfile_msole_new(memory);
     GsfOutput *workbook = gsf_outfile_new_child(ole, "Workbook", FALSE);

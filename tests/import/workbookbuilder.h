@@ -32,9 +32,19 @@ struct BookSheet {
     int firstRow = 0;
     int firstColumn = 0;
     bool system1904 = false;
+    // Records spelled out by a test, put after the workbook's formats and
+    // after the worksheet's cells (.xls only).
+    QByteArray globalRecords = {};
+    QByteArray sheetRecords = {};
 };
 
 QByteArray xlsBytes(const BookSheet &sheet);
+// The two steps of xlsBytes: the BIFF8 workbook stream, and a compound file
+// holding a stream as its "Workbook".
+QByteArray xlsStream(const BookSheet &sheet);
+QByteArray compoundFile(const QByteArray &workbookStream);
+// A BIFF record: type, length, body.
+QByteArray biffRecord(int type, const QByteArray &body);
 QByteArray xlsxBytes(const BookSheet &sheet);
 
 // A zip package of the given parts, name -> content.
