@@ -124,4 +124,17 @@ clientimport=$(window "Karbunica Bravin d.o.o.")
 shoot "$clientimport" uvoz
 xdotool key Escape; sleep 0.5
 
+# The print preview of the whole book, upright: the orientation chosen
+# on the upper row, then "Ispis" at the foot of the scrolled entry window.
+xdotool windowactivate --sync "$entry"
+wheel() { xdotool mousemove --window "$entry" 400 300; for _ in $(seq 1 15); do xdotool click "$1"; sleep 0.05; done; sleep 0.5; }
+wheel 4
+click "$entry" 330 33
+xdotool key Down Return; sleep 0.5
+wheel 5
+click "$entry" 561 530
+preview=$(window "Pregled ispisa")
+shoot "$preview" ispis
+xdotool key Escape; sleep 0.5
+
 echo "Pictures written to $pictures"
