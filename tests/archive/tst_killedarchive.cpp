@@ -1,20 +1,15 @@
 #include "archiveslots.h"
+#include "killsupport.h"
 #include "paths.h"
 #include "zipsupport.h"
 #include "zipwriter.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
-
-#include <csignal>
-#include <cstdio>
 
 namespace {
 
@@ -39,8 +34,7 @@ QByteArray bookLikeBytes(int seed, int rows)
 // The child: announces itself, then archives the data folder as on exit.
 int archiveAndExit(const QString &appData)
 {
-    std::puts("ready");
-    std::fflush(stdout);
+    announceReady();
     return Arhiv(AppFolders(appData), nullptr, kToday);
 }
 
@@ -59,8 +53,6 @@ private Q_SLOTS:
 private:
     void setSlots();
     QStringList archiveFolderFiles() const;
-    // Starts the archiving child and waits until it announces itself.
-    void startArchiving(QProcess &child);
 
     QTemporaryDir m_dir;
     AppFolders m_folders;
@@ -97,18 +89,6 @@ QStringList TestKilledArchive::archiveFolderFiles() const
     return QDir(m_folders.archiveFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-void TestKilledArchive::startArchiving(QProcess &child)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(kChildSwitch, m_folders.appData());
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForStarted(30000));
-    while (!child.canReadLine())
-        QVERIFY(child.waitForReadyRead(60000));
-    QCOMPARE(child.readLine(), QByteArray("ready\n"));
-}
-
 void TestKilledArchive::aKilledArchiveLeavesTheOldSlotWhole()
 {
     QStringList slotFiles;
@@ -117,7 +97,7 @@ void TestKilledArchive::aKilledArchiveLeavesTheOldSlotWhole()
 
     setSlots();
     QProcess timed;
-    startArchiving(timed);
+    QVERIFY(startKillableCopy(timed, kChildSwitch, m_folders.appData()));
     QElapsedTimer clock;
     clock.start();
     QVERIFY(timed.waitForFinished(120000));
@@ -131,9 +111,8 @@ void TestKilledArchive::aKilledArchiveLeavesTheOldSlotWhole()
     for (int kill = 0; kill < kKills; ++kill) {
         setSlots();
         QProcess child;
-        startArchiving(child);
-        QThread::usleep(static_cast<unsigned long>(archiveNs / 1000 * (2 * kill + 1) / (2 * kKills)));
-        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        QVERIFY(startKillableCopy(child, kChildSwitch, m_folders.appData()));
+        killAtItsMoment(child, archiveNs, kill, kKills);
         QVERIFY(child.waitForFinished(60000));
 
         for (int slot = 1; slot <= kSlotCount; ++slot) {

@@ -1,17 +1,12 @@
 #include "cellfile.h"
+#include "killsupport.h"
 #include "textgrid.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
-
-#include <csignal>
-#include <cstdio>
 
 namespace {
 
@@ -34,8 +29,7 @@ TextGrid book(const QString &edition)
 int saveNewBookAndExit(const QString &path)
 {
     const TextGrid grid = book(QStringLiteral("novo "));
-    std::puts("ready");
-    std::fflush(stdout);
+    announceReady();
     QString error;
     return saveCellFile(grid, path, error) ? 0 : 2;
 }
@@ -50,8 +44,6 @@ private Q_SLOTS:
     void aKilledSaveLeavesTheOldOrTheNewBookWhole();
 
 private:
-    // Starts the saving child and waits until its book is built.
-    void startSaving(QProcess &child);
     void writeOldBook();
 
     QTemporaryDir m_dir;
@@ -74,18 +66,6 @@ void TestKilledSave::writeOldBook()
     QCOMPARE(file.write(m_old), m_old.size());
 }
 
-void TestKilledSave::startSaving(QProcess &child)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(kChildSwitch, m_path);
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForStarted(30000));
-    while (!child.canReadLine())
-        QVERIFY(child.waitForReadyRead(60000));
-    QCOMPARE(child.readLine(), QByteArray("ready\n"));
-}
-
 // The kills are spread over one whole save, timed first; after each the
 // folder holds just the book, the old one or the new one, never a mix, a
 // truncated file or a temporary file.
@@ -93,7 +73,7 @@ void TestKilledSave::aKilledSaveLeavesTheOldOrTheNewBookWhole()
 {
     writeOldBook();
     QProcess timed;
-    startSaving(timed);
+    QVERIFY(startKillableCopy(timed, kChildSwitch, m_path));
     QElapsedTimer clock;
     clock.start();
     QVERIFY(timed.waitForFinished(120000));
@@ -104,9 +84,8 @@ void TestKilledSave::aKilledSaveLeavesTheOldOrTheNewBookWhole()
     for (int kill = 0; kill < kKills; ++kill) {
         writeOldBook();
         QProcess child;
-        startSaving(child);
-        QThread::usleep(static_cast<unsigned long>(saveNs / 1000 * (2 * kill + 1) / (2 * kKills)));
-        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        QVERIFY(startKillableCopy(child, kChildSwitch, m_path));
+        killAtItsMoment(child, saveNs, kill, kKills);
         QVERIFY(child.waitForFinished(60000));
 
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
