@@ -1,18 +1,29 @@
 #include "diskstamp.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 
 namespace {
 
-QByteArray digestOf(const QString &path)
+// Only tells whether the bytes changed, so a fast hash will do: a book of
+// 100,000 entries would spend a tenth of a second in SHA-1 on every open
+// and save.
+std::optional<size_t> digestOf(const QString &path)
 {
     QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return {};
-    return hash.result();
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    size_t digest = 0;
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = file.read(block.data(), block.size());
+        if (read < 0)
+            return std::nullopt;
+        if (read == 0)
+            return digest;
+        digest = qHash(QByteArrayView(block.constData(), read), digest);
+    }
 }
 
 } // namespace

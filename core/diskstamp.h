@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QString>
+
+#include <optional>
 
 // A file as the program last read or wrote it, to tell later whether another
 // program (or a second copy of this one) has written it since.
@@ -29,7 +30,7 @@ private:
     qint64 m_size = 0;
     QDateTime m_modified;
     QDateTime m_taken;
-    QByteArray m_digest;
+    std::optional<size_t> m_digest;
 };
 
 // The question before "Spremi" writes over a book file changed on disk.
