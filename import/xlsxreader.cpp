@@ -16,6 +16,10 @@ namespace {
 
 constexpr la_int64_t kLargestPart = la_int64_t(1) << 28;
 constexpr qint64 kLargestCellCount = 10'000'000;
+// The format's limits: numbers read from a file are checked against them
+// before any arithmetic.
+constexpr int kColumnLimit = 16384;
+constexpr int kRowLimit = 1048576;
 
 const QString kNotAWorkbook = QStringLiteral("nije ispravna Excel tablica (.xlsx)");
 
@@ -194,13 +198,15 @@ bool parseCellName(QStringView name, int &column, int &row)
 {
     qsizetype i = 0;
     column = 0;
-    while (i < name.size() && name[i] >= u'A' && name[i] <= u'Z' && column <= 16384)
+    while (i < name.size() && name[i] >= u'A' && name[i] <= u'Z' && column <= kColumnLimit)
         column = column * 26 + (name[i++].unicode() - u'A' + 1);
     bool isNumber = false;
     row = name.sliced(i).toInt(&isNumber);
+    if (i == 0 || !isNumber || column < 1 || column > kColumnLimit || row < 1 || row > kRowLimit)
+        return false;
     --column;
     --row;
-    return i > 0 && isNumber && column >= 0 && column < 16384 && row >= 0 && row < 1048576;
+    return true;
 }
 
 QString isoDateCellText(const QString &iso)
@@ -272,9 +278,14 @@ bool readCells(const QByteArray &xml, const QString &path, const SheetContext &c
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (reader.name() == u"row") {
-            bool given = false;
-            const int number = reader.attributes().value(QStringLiteral("r")).toInt(&given);
-            row = given ? number - 1 : row + 1;
+            const QStringView given = reader.attributes().value(QStringLiteral("r"));
+            bool isNumber = given.isEmpty();
+            const int number = isNumber ? row + 2 : given.toInt(&isNumber);
+            if (!isNumber || number < 1 || number > kRowLimit) {
+                error = workbookError(path, kNotAWorkbook);
+                return false;
+            }
+            row = number - 1;
             column = -1;
             continue;
         }
@@ -285,7 +296,8 @@ bool readCells(const QByteArray &xml, const QString &path, const SheetContext &c
         if (name.isEmpty()) {
             cell.column = column + 1;
             cell.row = row;
-        } else if (!parseCellName(name, cell.column, cell.row)) {
+        }
+        if (name.isEmpty() ? row < 0 || cell.column >= kColumnLimit : !parseCellName(name, cell.column, cell.row)) {
             error = workbookError(path, kNotAWorkbook);
             return false;
         }

@@ -130,6 +130,24 @@ void TestWorkbooks::unreadableFiles_data()
                      {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"s.xml\"/></Relationships>"},
                      {"xl/s.xml", "<worksheet><sheetData><row><c><v>1</v></row>"}})
         << "nije ispravna Excel tablica (.xlsx)";
+    const auto sheetXml = [](const QByteArray &rows) {
+        return zipBytes({{"xl/workbook.xml", "<workbook xmlns:r=\"urn:r\"><sheets><sheet r:id=\"rId1\"/></sheets></workbook>"},
+                         {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"s.xml\"/></Relationships>"},
+                         {"xl/s.xml", "<worksheet><sheetData>" + rows + "</sheetData></worksheet>"}});
+    };
+    QTest::newRow("rows at both ends of int")
+        << "rows.xlsx"
+        << sheetXml("<row r=\"-2147483647\"><c><v>1</v></c></row><row r=\"2147483647\"><c><v>2</v></c></row>")
+        << "nije ispravna Excel tablica (.xlsx)";
+    QTest::newRow("row -5") << "r5.xlsx" << sheetXml("<row r=\"-5\"><c><v>1</v></c></row>") << "nije ispravna Excel tablica (.xlsx)";
+    QTest::newRow("row -2147483648")
+        << "rmin.xlsx" << sheetXml("<row r=\"-2147483648\"><c><v>1</v></c></row>") << "nije ispravna Excel tablica (.xlsx)";
+    QTest::newRow("row past the format's last")
+        << "rmax.xlsx" << sheetXml("<row r=\"1048577\"><c><v>1</v></c></row>") << "nije ispravna Excel tablica (.xlsx)";
+    QTest::newRow("cell in row 0") << "a0.xlsx" << sheetXml("<row><c r=\"A0\"><v>1</v></c></row>") << "nije ispravna Excel tablica (.xlsx)";
+    QTest::newRow("cell past the last column")
+        << "xfe.xlsx" << sheetXml("<row><c r=\"XFE1\"><v>1</v></c></row>") << "nije ispravna Excel tablica (.xlsx)";
+    QTest::newRow("cell without a row") << "norow.xlsx" << sheetXml("<c><v>1</v></c>") << "nije ispravna Excel tablica (.xlsx)";
     QTest::newRow("missing xls") << "g.xls" << QByteArray() << "datoteka se ne može otvoriti";
     QTest::newRow("missing xlsx") << "h.xlsx" << QByteArray() << "datoteka se ne može otvoriti";
     QTest::newRow("folder named as a workbook") << "folder.xls" << QByteArray() << "datoteka se ne može pročitati";
