@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -23,7 +24,9 @@ enum : quint16 {
     kFormula = 0x0006,
     kEof = 0x000A,
     kDateMode = 0x0022,
+    kWindow1 = 0x003D,
     kBoundSheet = 0x0085,
+    kBoolErr = 0x0205,
     kXf = 0x00E0,
     kString = 0x0207,
     kFormat = 0x041E,
@@ -62,9 +65,19 @@ QString unicodeString(QByteArrayView body, qsizetype at)
     return QString::fromLatin1(body.sliced(pos, std::min<qsizetype>(count, available)));
 }
 
+// A sheet of the workbook as its BOUNDSHEET record gives it.
+struct BoundSheet {
+    quint32 offset = 0;
+    bool visible = false;
+    bool worksheet = false;
+};
+
 struct Globals {
     bool system1904 = false;
-    QList<quint32> worksheetOffsets;
+    QList<BoundSheet> sheets;
+    // The tab shown on opening (the first WINDOW1's itabCur), counting every
+    // sheet.
+    std::optional<int> activeTab;
     QList<quint16> xfFormats;
     QHash<quint16, QString> formatCodes;
 
@@ -88,8 +101,14 @@ Globals readGlobals(QByteArrayView stream)
             globals.system1904 = u16(record.body, 0) == 1;
             break;
         case kBoundSheet:
-            if (record.body.size() >= 6 && record.body[5] == 0)
-                globals.worksheetOffsets << u32(record.body, 0);
+            if (record.body.size() >= 6)
+                globals.sheets << BoundSheet{.offset = u32(record.body, 0),
+                                             .visible = (quint8(record.body[4]) & 0x03) == 0,
+                                             .worksheet = record.body[5] == 0};
+            break;
+        case kWindow1:
+            if (!globals.activeTab)
+                globals.activeTab = u16(record.body, 10);
             break;
         case kXf:
             globals.xfFormats << u16(record.body, 2);
@@ -102,22 +121,29 @@ Globals readGlobals(QByteArrayView stream)
     return globals;
 }
 
+QString booleanText(quint8 value)
+{
+    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
+
 // The eight result bytes of a FORMULA record: a double, or when the last two
 // bytes are FFFF a typed value (0 text in the next STRING record, 1 boolean,
 // 2 error, 3 empty text).
-FormulaResult formulaResult(QByteArrayView body, const Globals &globals, bool &textFollows)
+StoredCell formulaResult(QByteArrayView body, const Globals &globals, bool &textFollows)
 {
-    FormulaResult result;
+    StoredCell result;
     result.row = u16(body, 0);
     result.column = u16(body, 2);
+    result.formula = true;
     textFollows = false;
     const QByteArrayView value = body.sliced(6, 8);
     if (u16(value, 6) != 0xFFFF) {
         double number = 0;
         std::memcpy(&number, value.data(), sizeof number);
         number = qFromLittleEndian(number);
-        result.number = !globals.isDateXf(u16(body, 4));
-        result.text = result.number ? numberText(number) : serialDateText(number, globals.system1904);
+        const bool isDate = globals.isDateXf(u16(body, 4));
+        result.kind = isDate ? CellKind::Date : CellKind::Number;
+        result.text = isDate ? serialDateText(number, globals.system1904) : numberText(number);
         return result;
     }
     switch (static_cast<quint8>(value[0])) {
@@ -125,19 +151,31 @@ FormulaResult formulaResult(QByteArrayView body, const Globals &globals, bool &t
         textFollows = true;
         break;
     case 1:
-        result.text = value[2] ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        result.kind = CellKind::Boolean;
+        result.text = booleanText(quint8(value[2]));
         break;
     case 3:
         break;
     default:
-        result.unreadable = true;
+        result.kind = CellKind::Error;
+        result.text = errorValueText(quint8(value[2]));
     }
     return result;
 }
 
-QList<FormulaResult> worksheetFormulas(QByteArrayView stream, quint32 offset, const Globals &globals)
+// A BOOLERR record: a boolean or an error value typed or pasted as a constant.
+StoredCell constantResult(QByteArrayView body)
 {
-    QList<FormulaResult> results;
+    const bool isError = quint8(body[7]) != 0;
+    return {.row = u16(body, 0),
+            .column = u16(body, 2),
+            .text = isError ? errorValueText(quint8(body[6])) : booleanText(quint8(body[6])),
+            .kind = isError ? CellKind::Error : CellKind::Boolean};
+}
+
+QList<StoredCell> worksheetCells(QByteArrayView stream, quint32 offset, const Globals &globals)
+{
+    QList<StoredCell> results;
     BiffRecordReader records(stream, offset);
     BiffRecord record;
     int depth = 0;
@@ -152,6 +190,8 @@ QList<FormulaResult> worksheetFormulas(QByteArrayView stream, quint32 offset, co
             continue;
         if (record.type == kFormula && record.body.size() >= 20) {
             results << formulaResult(record.body, globals, textFollows);
+        } else if (record.type == kBoolErr && record.body.size() >= 8) {
+            results << constantResult(record.body);
         } else if (record.type == kString && textFollows) {
             results.last().text = unicodeString(record.body, 0);
             textFollows = false;
@@ -183,13 +223,24 @@ bool readWorkbookStream(const QString &path, QByteArray &stream)
     return gsf_input_read(workbook.get(), static_cast<size_t>(size), reinterpret_cast<guint8 *>(stream.data()));
 }
 
-bool readFormulaResults(QByteArrayView stream, int sheet, QList<FormulaResult> &results, QString &error)
+int sheetToRead(QByteArrayView stream, int sheet)
 {
     const Globals globals = readGlobals(stream);
-    if (sheet < 0 || sheet >= globals.worksheetOffsets.size()) {
-        error = QStringLiteral("nema %1. radnog lista").arg(sheet + 1);
-        return false;
-    }
-    results = worksheetFormulas(stream, globals.worksheetOffsets[sheet], globals);
-    return true;
+    const auto readable = [&](qsizetype i) { return globals.sheets[i].worksheet && globals.sheets[i].visible; };
+    const int active = globals.activeTab.value_or(0);
+    if (sheet == kShownSheet && active < globals.sheets.size() && readable(active))
+        return active;
+    int visible = sheet == kShownSheet ? 0 : sheet;
+    for (qsizetype i = 0; i < globals.sheets.size(); ++i)
+        if (readable(i) && visible-- == 0)
+            return int(i);
+    return -1;
+}
+
+QList<StoredCell> readStoredCells(QByteArrayView stream, int index)
+{
+    const Globals globals = readGlobals(stream);
+    if (index < 0 || index >= globals.sheets.size())
+        return {};
+    return worksheetCells(stream, globals.sheets[index].offset, globals);
 }

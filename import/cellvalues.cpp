@@ -67,6 +67,27 @@ bool isDateFormatCode(const QString &code)
     return false;
 }
 
+QString errorValueText(quint8 code)
+{
+    switch (code) {
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x17:
+        return QStringLiteral("#REF!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#NUM!");
+    case 0x2A:
+        return QStringLiteral("#N/A");
+    }
+    return QStringLiteral("#GETTING_DATA");
+}
+
 QString cellName(int column, int row)
 {
     QString letters;

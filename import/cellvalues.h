@@ -19,5 +19,8 @@ QString serialDateText(double serial, bool system1904);
 bool isDateFormatId(int formatId);
 bool isDateFormatCode(const QString &code);
 
+// An error value as a spreadsheet shows it, by its BIFF code (0x2A "#N/A").
+QString errorValueText(quint8 code);
+
 // "B7" for column 1, row 6.
 QString cellName(int column, int row);

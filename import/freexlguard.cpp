@@ -2,6 +2,7 @@
 
 #include "biffformulas.h"
 #include "biffrecords.h"
+#include "sheettable.h"
 
 #include <QFile>
 #include <QSet>
@@ -107,6 +108,7 @@ constexpr CellRecord kCellRecords[] = {
 
 constexpr quint16 kBof = 0x0809;
 constexpr quint16 kEof = 0x000A;
+constexpr quint16 kFilePass = 0x002F;
 constexpr quint16 kDimension = 0x0200;
 constexpr quint16 kBiff8 = 0x0600;
 
@@ -127,8 +129,11 @@ public:
         }
         if (m_depth != 1)
             return true;
-        if (record.type == kDimension)
+        if (record.type == kDimension) {
+            // The rows and columns past the last used one.
+            m_claimedCells += qint64(u32(record.body, 4)) * u16(record.body, 10);
             return !std::exchange(m_sized, true);
+        }
         for (const CellRecord &cells : kCellRecords)
             if (cells.type == record.type)
                 return givenOnce(record.body, cells.run ? (record.body.size() - 6) / 6 : 1);
@@ -149,34 +154,47 @@ private:
         return true;
     }
 
+public:
+    // The cells FreeXL allocates for every worksheet's size on opening.
+    qint64 claimedCells() const { return m_claimedCells; }
+
+private:
     int m_depth = 0;
     bool m_sized = false;
+    qint64 m_claimedCells = 0;
     QSet<quint32> m_cells;
 };
 
 // FreeXL takes a record's length as given and reads its body past the end of
 // the stream, and follows the version of the first BOF into the parsers of
 // older formats, which this check does not cover. Fewer than four bytes after
-// the last record are padding.
-bool recordsSafe(QByteArrayView stream)
+// the last record are padding. Past a FILEPASS record the bodies are
+// encrypted.
+WorkbookStreamCheck checkRecords(QByteArrayView stream)
 {
     BiffRecordReader records(stream, 0);
     BiffRecord record;
     if (!records.next(record) || record.type != kBof || u16(record.body, 0) != kBiff8)
-        return false;
+        return WorkbookStreamCheck::Unsound;
     WorksheetRecords worksheet;
     do {
+        if (record.type == kFilePass)
+            return WorkbookStreamCheck::Protected;
         if (!recordStringsFit(record) || !worksheet.firstTime(record))
-            return false;
+            return WorkbookStreamCheck::Unsound;
     } while (records.next(record));
-    return stream.size() - records.position() < 4;
+    if (stream.size() - records.position() >= 4)
+        return WorkbookStreamCheck::Unsound;
+    return cellCountFits(worksheet.claimedCells(), stream.size()) ? WorkbookStreamCheck::Sound
+                                                                   : WorkbookStreamCheck::TooLarge;
 }
 
 } // namespace
 
-bool readGuardedWorkbookStream(const QString &path, QByteArray &stream)
+WorkbookStreamCheck readGuardedWorkbookStream(const QString &path, QByteArray &stream)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && directoryIsSound(file) && readWorkbookStream(path, stream)
-           && recordsSafe(stream);
+    if (!file.open(QIODevice::ReadOnly) || !directoryIsSound(file) || !readWorkbookStream(path, stream))
+        return WorkbookStreamCheck::Unsound;
+    return checkRecords(stream);
 }

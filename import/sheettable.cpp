@@ -1,14 +1,21 @@
 #include "sheettable.h"
 
+#include "cellvalues.h"
+
 SheetTable::SheetTable(int columns, int rows)
-    : m_columns(columns), m_rows(rows), m_texts(qsizetype(columns) * rows), m_numbers(qsizetype(columns) * rows)
+    : m_columns(columns), m_rows(rows), m_texts(qsizetype(columns) * rows), m_kinds(qsizetype(columns) * rows)
 {
 }
 
-void SheetTable::setNumber(int column, int row, const QString &text)
+void SheetTable::setCell(int column, int row, const QString &text, CellKind kind)
 {
     m_texts[at(column, row)] = text;
-    m_numbers[at(column, row)] = true;
+    m_kinds[at(column, row)] = kind;
+}
+
+QString SheetTable::sheetCellName(int column, int row) const
+{
+    return cellName(m_firstSheetColumn + column, m_firstSheetRow + row);
 }
 
 SheetTable SheetTable::usedRange() const
@@ -26,12 +33,21 @@ SheetTable SheetTable::usedRange() const
         return {};
     SheetTable used(lastColumn - firstColumn + 1, lastRow - firstRow + 1);
     used.m_firstSheetRow = m_firstSheetRow + firstRow;
+    used.m_firstSheetColumn = m_firstSheetColumn + firstColumn;
     for (int row = 0; row < used.m_rows; ++row)
-        for (int column = 0; column < used.m_columns; ++column) {
-            used.m_texts[used.at(column, row)] = text(firstColumn + column, firstRow + row);
-            used.m_numbers[used.at(column, row)] = isNumber(firstColumn + column, firstRow + row);
-        }
+        for (int column = 0; column < used.m_columns; ++column)
+            used.setCell(column, row, text(firstColumn + column, firstRow + row), kind(firstColumn + column, firstRow + row));
     return used;
+}
+
+bool cellCountFits(qint64 cells, qint64 fileSize)
+{
+    // A client's table has at most a few thousand rows; beyond the floor a
+    // sheet may claim four cells for every byte of its file.
+    constexpr qint64 kFloor = 1'000'000;
+    constexpr qint64 kPerByte = 4;
+    constexpr qint64 kLargest = 10'000'000;
+    return cells >= 0 && cells <= std::min(kLargest, kFloor + kPerByte * fileSize);
 }
 
 bool readSheet(const QString &path, int sheet, SheetTable &table, QString &error)

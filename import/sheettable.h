@@ -4,10 +4,16 @@
 #include <QString>
 #include <QStringList>
 
+// What a cell held in the workbook. Booleans and error values are kept as
+// the spreadsheet shows them ("TRUE", "#N/A"), marked, so that no reader of
+// the table takes them for a number, a date or a text.
+enum class CellKind : quint8 { Text, Number, Date, Boolean, Error };
+
 // One worksheet as texts in the program's formats, from its first used row
-// and column to its last: numbers with "," before the decimals, dates as
-// dd.MM.yyyy, texts as they are, empty cells empty. Cells that held numbers
-// are marked, so that an amount is never read back through a text rule.
+// and column to its last: numbers with "," before the decimals at a
+// spreadsheet's fifteen significant digits, dates as dd.MM.yyyy, texts as they
+// are, empty cells empty. Each cell's kind is kept, so that an amount is never
+// read back through a text rule.
 class SheetTable {
 public:
     SheetTable() = default;
@@ -17,9 +23,11 @@ public:
     int rowCount() const { return m_rows; }
 
     const QString &text(int column, int row) const { return m_texts[at(column, row)]; }
-    bool isNumber(int column, int row) const { return m_numbers[at(column, row)]; }
-    void setText(int column, int row, const QString &text) { m_texts[at(column, row)] = text; }
-    void setNumber(int column, int row, const QString &text);
+    CellKind kind(int column, int row) const { return m_kinds[at(column, row)]; }
+    bool isNumber(int column, int row) const { return kind(column, row) == CellKind::Number; }
+    void setCell(int column, int row, const QString &text, CellKind kind);
+    void setText(int column, int row, const QString &text) { setCell(column, row, text, CellKind::Text); }
+    void setNumber(int column, int row, const QString &text) { setCell(column, row, text, CellKind::Number); }
 
     // The part from the first to the last non-empty row and column.
     SheetTable usedRange() const;
@@ -28,6 +36,9 @@ public:
     // table row.
     int sheetRow(int row) const { return m_firstSheetRow + row + 1; }
     void setFirstSheetRow(int row) { m_firstSheetRow = row; }
+    void setFirstSheetColumn(int column) { m_firstSheetColumn = column; }
+    // The cell's name in the worksheet ("F4").
+    QString sheetCellName(int column, int row) const;
 
     bool operator==(const SheetTable &other) const = default;
 
@@ -37,12 +48,23 @@ private:
     int m_columns = 0;
     int m_rows = 0;
     int m_firstSheetRow = 0;
+    int m_firstSheetColumn = 0;
     QStringList m_texts;
-    QList<bool> m_numbers;
+    QList<CellKind> m_kinds;
 };
 
-// Reads worksheet `sheet` (0 = the first) of an .xls (BIFF8) or, by its
-// suffix, an .xlsx workbook. Formula cells give the result stored in the file.
+// Whether a reader may make a table of this many cells for a file of this
+// size: a small file that claims a vast sheet is refused before anything is
+// allocated or walked.
+bool cellCountFits(qint64 cells, qint64 fileSize);
+
+// The worksheet a spreadsheet shows on opening the workbook: the active one,
+// or the first visible one when the active one is hidden.
+constexpr int kShownSheet = -1;
+
+// Reads a worksheet of an .xls (BIFF8) or, by its suffix, an .xlsx workbook:
+// kShownSheet, or `sheet` counting the visible worksheets from 0. A hidden
+// worksheet is never read. Formula cells give the result stored in the file.
 // On failure error is a Croatian message that names the file, and for a
 // formula without a readable result also the cell ("B7").
 bool readSheet(const QString &path, int sheet, SheetTable &table, QString &error);

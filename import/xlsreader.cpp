@@ -12,10 +12,6 @@
 
 namespace {
 
-// Larger sheets are not a client's document list; reading them would only
-// exhaust memory.
-constexpr qint64 kLargestCellCount = 10'000'000;
-
 class FreeXl {
 public:
     ~FreeXl()
@@ -56,10 +52,10 @@ void putCell(SheetTable &table, int column, int row, const FreeXL_CellValue &val
         break;
     case FREEXL_CELL_DATE:
     case FREEXL_CELL_DATETIME:
-        table.setText(column, row, isoDateText(value.value.text_value));
+        table.setCell(column, row, isoDateText(value.value.text_value), CellKind::Date);
         break;
     case FREEXL_CELL_TIME:
-        table.setText(column, row, QString::fromLatin1(value.value.text_value));
+        table.setCell(column, row, QString::fromLatin1(value.value.text_value), CellKind::Date);
         break;
     }
 }
@@ -76,27 +72,21 @@ QString fileFailure(const QString &path)
 }
 
 const QString kNotAWorkbook = QStringLiteral("nije ispravna Excel tablica (.xls)");
+const QString kProtected = QStringLiteral("zaštićena je lozinkom");
+const QString kTooLarge = QStringLiteral("tablica je prevelika");
 
-// FreeXL leaves formula cells empty; the results stored in the file fill them.
-bool fillFormulaResults(const QString &path, QByteArrayView stream, int sheet, SheetTable &table, QString &error)
+// FreeXL leaves formula cells empty and gives booleans and error values as
+// numbers; the values stored in the file replace them.
+bool fillStoredCells(const QString &path, QByteArrayView stream, int index, SheetTable &table, QString &error)
 {
-    QList<FormulaResult> results;
-    QString reason;
-    if (!readFormulaResults(stream, sheet, results, reason)) {
-        error = workbookError(path, reason);
-        return false;
-    }
-    for (const FormulaResult &result : results) {
-        if (result.column >= table.columnCount() || result.row >= table.rowCount())
+    for (const StoredCell &cell : readStoredCells(stream, index)) {
+        if (cell.column >= table.columnCount() || cell.row >= table.rowCount())
             continue;
-        if (result.unreadable) {
-            error = unreadableFormulaError(path, result.column, result.row);
+        if (cell.formula && cell.kind == CellKind::Error) {
+            error = workbookError(path, formulaErrorValueReason(cellName(cell.column, cell.row), cell.text));
             return false;
         }
-        if (result.number)
-            table.setNumber(result.column, result.row, result.text);
-        else
-            table.setText(result.column, result.row, result.text);
+        table.setCell(cell.column, cell.row, cell.text, cell.kind);
     }
     return true;
 }
@@ -112,8 +102,17 @@ bool readXlsSheet(const QString &path, int sheet, SheetTable &table, QString &er
     // The workbook stream is read first, so that FreeXL never sees a file
     // that would lead it astray.
     QByteArray stream;
-    if (!readGuardedWorkbookStream(path, stream)) {
+    switch (readGuardedWorkbookStream(path, stream)) {
+    case WorkbookStreamCheck::Sound:
+        break;
+    case WorkbookStreamCheck::Unsound:
         error = workbookError(path, kNotAWorkbook);
+        return false;
+    case WorkbookStreamCheck::Protected:
+        error = workbookError(path, kProtected);
+        return false;
+    case WorkbookStreamCheck::TooLarge:
+        error = workbookError(path, kTooLarge);
         return false;
     }
     FreeXl xls;
@@ -124,18 +123,19 @@ bool readXlsSheet(const QString &path, int sheet, SheetTable &table, QString &er
     }
     unsigned int info = 0;
     if (freexl_get_info(xls.handle(), FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED) {
-        error = workbookError(path, QStringLiteral("zaštićena je lozinkom"));
+        error = workbookError(path, kProtected);
         return false;
     }
+    const int index = sheetToRead(stream, sheet);
     unsigned int rows = 0;
     unsigned short columns = 0;
-    if (freexl_select_active_worksheet(xls.handle(), static_cast<unsigned short>(sheet)) != FREEXL_OK
+    if (index < 0 || freexl_select_active_worksheet(xls.handle(), static_cast<unsigned short>(index)) != FREEXL_OK
         || freexl_worksheet_dimensions(xls.handle(), &rows, &columns) != FREEXL_OK) {
-        error = workbookError(path, QStringLiteral("nema %1. radnog lista").arg(sheet + 1));
+        error = workbookError(path, missingSheetReason(sheet));
         return false;
     }
-    if (qint64(rows) * columns > kLargestCellCount) {
-        error = workbookError(path, QStringLiteral("tablica je prevelika"));
+    if (!cellCountFits(qint64(rows) * columns, stream.size())) {
+        error = workbookError(path, kTooLarge);
         return false;
     }
     SheetTable all(columns, static_cast<int>(rows));
@@ -145,7 +145,7 @@ bool readXlsSheet(const QString &path, int sheet, SheetTable &table, QString &er
             if (freexl_get_cell_value(xls.handle(), row, column, &value) == FREEXL_OK)
                 putCell(all, column, static_cast<int>(row), value);
         }
-    if (!fillFormulaResults(path, stream, sheet, all, error))
+    if (!fillStoredCells(path, stream, index, all, error))
         return false;
     table = all.usedRange();
     return true;

@@ -7,69 +7,95 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QXmlStreamReader>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
-constexpr la_int64_t kLargestPart = la_int64_t(1) << 28;
-constexpr qint64 kLargestCellCount = 10'000'000;
 // The format's limits: numbers read from a file are checked against them
 // before any arithmetic.
 constexpr int kColumnLimit = 16384;
 constexpr int kRowLimit = 1048576;
 
+// XML packs tightly, but a sheet packed a hundredfold is no client's table:
+// the parts read may unpack to this much beyond sixteen times the file.
+constexpr qint64 kUnpackedFloor = qint64(8) << 20;
+constexpr qint64 kUnpackedPerByte = 16;
+
 const QString kNotAWorkbook = QStringLiteral("nije ispravna Excel tablica (.xlsx)");
+const QString kTooLarge = QStringLiteral("tablica je prevelika");
+const QString kWorkbookPart = QStringLiteral("xl/workbook.xml");
+const QString kRelationshipsPart = QStringLiteral("xl/_rels/workbook.xml.rels");
+const QString kSharedStringsPart = QStringLiteral("xl/sharedStrings.xml");
+const QString kStylesPart = QStringLiteral("xl/styles.xml");
+
+QString damaged(const QString &part)
+{
+    return QStringLiteral("datoteka je oštećena (%1)").arg(part);
+}
 
 struct ArchiveDeleter {
     void operator()(archive *a) const { archive_read_free(a); }
 };
 
-// The workbook's XML parts; pictures and other media are never needed.
-bool isWantedPart(const QString &name)
+// A password-protected workbook is not a zip but a compound file holding the
+// encrypted package.
+bool isEncryptedPackage(const QString &path)
 {
-    return name.startsWith(QLatin1String("xl/")) && (name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels")));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(1 << 16);
+    const QByteArray name = QByteArray("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
+    return head.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")) && head.contains(name);
 }
 
-// The XML parts of the package that a sheet needs, by name.
-bool readParts(const QString &path, QHash<QString, QByteArray> &parts, QString &reason)
+// Reads the named parts of the package, each whole, within what is left of
+// `budget`, the bytes they may unpack to. A part the package lacks is left out.
+bool readParts(const QString &path, const QStringList &names, qint64 &budget, QHash<QString, QByteArray> &parts,
+               QString &reason)
 {
     std::unique_ptr<archive, ArchiveDeleter> zip(archive_read_new());
     archive_read_support_format_zip(zip.get());
     if (archive_read_open_filename(zip.get(), QFile::encodeName(path).constData(), 1 << 16) != ARCHIVE_OK) {
-        reason = QFile::exists(path) ? kNotAWorkbook : QStringLiteral("datoteka se ne može otvoriti");
+        reason = !QFile::exists(path)          ? QStringLiteral("datoteka se ne može otvoriti")
+                 : isEncryptedPackage(path)   ? QStringLiteral("zaštićena je lozinkom")
+                                               : kNotAWorkbook;
         return false;
     }
     archive_entry *entry = nullptr;
     int status = ARCHIVE_OK;
     while ((status = archive_read_next_header(zip.get(), &entry)) == ARCHIVE_OK) {
         const QString name = QString::fromUtf8(archive_entry_pathname(entry));
-        if (!isWantedPart(name))
+        if (!names.contains(name) || parts.contains(name))
             continue;
-        if (archive_entry_size(entry) > kLargestPart) {
-            reason = QStringLiteral("tablica je prevelika");
+        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > budget) {
+            reason = kTooLarge;
             return false;
         }
         QByteArray bytes;
         char buffer[1 << 16];
         la_ssize_t got = 0;
         while ((got = archive_read_data(zip.get(), buffer, sizeof buffer)) > 0) {
-            bytes.append(buffer, got);
-            if (bytes.size() > kLargestPart) {
-                reason = QStringLiteral("tablica je prevelika");
+            if (got > budget) {
+                reason = kTooLarge;
                 return false;
             }
+            budget -= got;
+            bytes.append(buffer, got);
         }
         if (got < 0) {
-            reason = kNotAWorkbook;
+            reason = damaged(name);
             return false;
         }
         parts.insert(name, bytes);
     }
-    if (status != ARCHIVE_EOF || !parts.contains(QStringLiteral("xl/workbook.xml"))) {
-        reason = kNotAWorkbook;
+    if (status != ARCHIVE_EOF) {
+        reason = parts.isEmpty() ? kNotAWorkbook : QStringLiteral("datoteka je oštećena");
         return false;
     }
     return true;
@@ -80,40 +106,67 @@ bool isTrue(QStringView value)
     return value == u"1" || value == u"true";
 }
 
-struct WorkbookInfo {
-    bool system1904 = false;
-    QStringList sheetIds;
+struct WorkbookSheet {
+    QString id;
+    bool visible = true;
 };
 
-WorkbookInfo readWorkbookInfo(const QByteArray &xml)
+struct WorkbookInfo {
+    bool system1904 = false;
+    int activeTab = 0;
+    QList<WorkbookSheet> sheets;
+};
+
+bool readWorkbookInfo(const QByteArray &xml, WorkbookInfo &info)
 {
-    WorkbookInfo info;
     QXmlStreamReader reader(xml);
+    bool viewSeen = false;
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
-        if (reader.name() == u"workbookPr")
-            info.system1904 = isTrue(reader.attributes().value(QStringLiteral("date1904")));
-        else if (reader.name() == u"sheet")
-            for (const QXmlStreamAttribute &attribute : reader.attributes())
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (reader.name() == u"workbookPr") {
+            info.system1904 = isTrue(attributes.value(QStringLiteral("date1904")));
+        } else if (reader.name() == u"workbookView" && !std::exchange(viewSeen, true)) {
+            info.activeTab = attributes.value(QStringLiteral("activeTab")).toInt();
+        } else if (reader.name() == u"sheet") {
+            WorkbookSheet sheet;
+            for (const QXmlStreamAttribute &attribute : attributes)
                 if (attribute.name() == u"id")
-                    info.sheetIds << attribute.value().toString();
+                    sheet.id = attribute.value().toString();
+            const QStringView state = attributes.value(QStringLiteral("state"));
+            sheet.visible = state.isEmpty() || state == u"visible";
+            info.sheets << sheet;
+        }
     }
-    return info;
+    return !reader.hasError();
+}
+
+// The index in the workbook of the worksheet to read, or -1.
+int sheetToRead(const WorkbookInfo &info, int sheet)
+{
+    if (sheet == kShownSheet && info.activeTab >= 0 && info.activeTab < info.sheets.size()
+        && info.sheets[info.activeTab].visible)
+        return info.activeTab;
+    int visible = sheet == kShownSheet ? 0 : sheet;
+    for (qsizetype i = 0; i < info.sheets.size(); ++i)
+        if (info.sheets[i].visible && visible-- == 0)
+            return int(i);
+    return -1;
 }
 
 // The package path of a relationship's target, relative to xl/ or absolute.
-QString sheetPart(const QByteArray &relsXml, const QString &id)
+bool sheetPart(const QByteArray &relsXml, const QString &id, QString &part)
 {
     QXmlStreamReader reader(relsXml);
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"Relationship"
-            || reader.attributes().value(QStringLiteral("Id")) != id)
+            || reader.attributes().value(QStringLiteral("Id")) != id || !part.isEmpty())
             continue;
         const QString target = reader.attributes().value(QStringLiteral("Target")).toString();
-        return target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
+        part = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
     }
-    return {};
+    return !reader.hasError();
 }
 
 // The text of the element the reader stands on, its <t> children joined
@@ -145,21 +198,19 @@ QString textContent(QXmlStreamReader &reader)
     return text;
 }
 
-QStringList readSharedStrings(const QByteArray &xml)
+bool readSharedStrings(const QByteArray &xml, QStringList &strings)
 {
-    QStringList strings;
     QXmlStreamReader reader(xml);
     while (!reader.atEnd())
         if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"si")
             strings << textContent(reader);
-    return strings;
+    return !reader.hasError();
 }
 
 // For each cell style (index of cellXfs), whether it shows numbers as dates.
-QList<bool> readDateStyles(const QByteArray &xml)
+bool readDateStyles(const QByteArray &xml, QList<bool> &dateStyles)
 {
     QHash<int, QString> codes;
-    QList<bool> dateStyles;
     bool inCellXfs = false;
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
@@ -177,7 +228,7 @@ QList<bool> readDateStyles(const QByteArray &xml)
         else if (reader.name() == u"xf" && inCellXfs)
             dateStyles << (isDateFormatId(formatId) || isDateFormatCode(codes.value(formatId)));
     }
-    return dateStyles;
+    return !reader.hasError();
 }
 
 struct SheetContext {
@@ -190,7 +241,7 @@ struct ParsedCell {
     int column = 0;
     int row = 0;
     QString text;
-    bool number = false;
+    CellKind kind = CellKind::Text;
 };
 
 // "B7" -> column 1, row 6; false for anything else.
@@ -219,7 +270,7 @@ QString isoDateCellText(const QString &iso)
     return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : iso;
 }
 
-enum class CellOutcome { Value, Unreadable, Broken };
+enum class CellOutcome { Value, NoResult, ErrorResult, Broken };
 
 // The reader stands on a <c> element; reads to its end.
 CellOutcome readCell(QXmlStreamReader &reader, const SheetContext &context, ParsedCell &cell)
@@ -228,22 +279,21 @@ CellOutcome readCell(QXmlStreamReader &reader, const SheetContext &context, Pars
     const QString type = attributes.value(QStringLiteral("t")).toString();
     const int style = attributes.value(QStringLiteral("s")).toInt();
     QString value;
-    bool hasValue = false;
     bool hasFormula = false;
     while (reader.readNextStartElement()) {
         if (reader.name() == u"v") {
             value = reader.readElementText();
-            hasValue = true;
         } else if (reader.name() == u"is") {
             value = textContent(reader);
-            hasValue = true;
         } else {
             hasFormula = hasFormula || reader.name() == u"f";
             reader.skipCurrentElement();
         }
     }
-    if (hasFormula && (!hasValue || type == u"e"))
-        return CellOutcome::Unreadable;
+    // Several libraries write formulas without a result, or with an empty one.
+    if (hasFormula && value.isEmpty() && type != u"str") {
+        return CellOutcome::NoResult;
+    }
     if (type == u"s") {
         bool isIndex = false;
         const int index = value.toInt(&isIndex);
@@ -252,24 +302,31 @@ CellOutcome readCell(QXmlStreamReader &reader, const SheetContext &context, Pars
         cell.text = context.sharedStrings[index];
     } else if (type == u"b") {
         cell.text = isTrue(value) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        cell.kind = CellKind::Boolean;
+    } else if (type == u"e") {
+        cell.text = value;
+        cell.kind = CellKind::Error;
+        if (hasFormula)
+            return CellOutcome::ErrorResult;
     } else if (type == u"d") {
         cell.text = isoDateCellText(value);
-    } else if (type == u"str" || type == u"inlineStr" || type == u"e") {
+        cell.kind = CellKind::Date;
+    } else if (type == u"str" || type == u"inlineStr") {
         cell.text = value;
-    } else if (hasValue) {
+    } else if (!value.isEmpty()) {
         bool isNumber = false;
         const double number = value.toDouble(&isNumber);
         if (!isNumber)
             return CellOutcome::Broken;
         const bool isDate = style >= 0 && style < context.dateStyles.size() && context.dateStyles[style];
-        cell.number = !isDate;
+        cell.kind = isDate ? CellKind::Date : CellKind::Number;
         cell.text = isDate ? serialDateText(number, context.system1904) : numberText(number);
     }
     return CellOutcome::Value;
 }
 
-bool readCells(const QByteArray &xml, const QString &path, const SheetContext &context, QList<ParsedCell> &cells,
-               QString &error)
+bool readCells(const QByteArray &xml, const QString &part, const SheetContext &context, QList<ParsedCell> &cells,
+               QString &reason)
 {
     QXmlStreamReader reader(xml);
     int row = -1;
@@ -282,7 +339,7 @@ bool readCells(const QByteArray &xml, const QString &path, const SheetContext &c
             bool isNumber = given.isEmpty();
             const int number = isNumber ? row + 2 : given.toInt(&isNumber);
             if (!isNumber || number < 1 || number > kRowLimit) {
-                error = workbookError(path, kNotAWorkbook);
+                reason = damaged(part);
                 return false;
             }
             row = number - 1;
@@ -298,16 +355,19 @@ bool readCells(const QByteArray &xml, const QString &path, const SheetContext &c
             cell.row = row;
         }
         if (name.isEmpty() ? row < 0 || cell.column >= kColumnLimit : !parseCellName(name, cell.column, cell.row)) {
-            error = workbookError(path, kNotAWorkbook);
+            reason = damaged(part);
             return false;
         }
         column = cell.column;
         switch (readCell(reader, context, cell)) {
-        case CellOutcome::Unreadable:
-            error = unreadableFormulaError(path, cell.column, cell.row);
+        case CellOutcome::NoResult:
+            reason = noFormulaResultReason(cellName(cell.column, cell.row));
+            return false;
+        case CellOutcome::ErrorResult:
+            reason = formulaErrorValueReason(cellName(cell.column, cell.row), cell.text);
             return false;
         case CellOutcome::Broken:
-            error = workbookError(path, kNotAWorkbook);
+            reason = damaged(part);
             return false;
         case CellOutcome::Value:
             if (!cell.text.isEmpty())
@@ -315,13 +375,13 @@ bool readCells(const QByteArray &xml, const QString &path, const SheetContext &c
         }
     }
     if (reader.hasError()) {
-        error = workbookError(path, kNotAWorkbook);
+        reason = damaged(part);
         return false;
     }
     return true;
 }
 
-bool tableOfCells(const QList<ParsedCell> &cells, const QString &path, SheetTable &table, QString &error)
+bool tableOfCells(const QList<ParsedCell> &cells, qint64 fileSize, SheetTable &table, QString &reason)
 {
     if (cells.isEmpty()) {
         table = SheetTable();
@@ -334,45 +394,71 @@ bool tableOfCells(const QList<ParsedCell> &cells, const QString &path, SheetTabl
         firstRow = std::min(firstRow, cell.row);
         lastRow = std::max(lastRow, cell.row);
     }
-    if (qint64(lastColumn - firstColumn + 1) * (lastRow - firstRow + 1) > kLargestCellCount) {
-        error = workbookError(path, QStringLiteral("tablica je prevelika"));
+    if (!cellCountFits(qint64(lastColumn - firstColumn + 1) * (lastRow - firstRow + 1), fileSize)) {
+        reason = kTooLarge;
         return false;
     }
     SheetTable used(lastColumn - firstColumn + 1, lastRow - firstRow + 1);
     used.setFirstSheetRow(firstRow);
-    for (const ParsedCell &cell : cells) {
-        if (cell.number)
-            used.setNumber(cell.column - firstColumn, cell.row - firstRow, cell.text);
-        else
-            used.setText(cell.column - firstColumn, cell.row - firstRow, cell.text);
-    }
+    used.setFirstSheetColumn(firstColumn);
+    for (const ParsedCell &cell : cells)
+        used.setCell(cell.column - firstColumn, cell.row - firstRow, cell.text, cell.kind);
     table = used;
     return true;
+}
+
+bool readTable(const QString &path, int sheet, SheetTable &table, QString &reason)
+{
+    const qint64 fileSize = QFileInfo(path).size();
+    qint64 budget = kUnpackedFloor + kUnpackedPerByte * fileSize;
+    QHash<QString, QByteArray> parts;
+    if (!readParts(path, {kWorkbookPart, kRelationshipsPart}, budget, parts, reason))
+        return false;
+    if (!parts.contains(kWorkbookPart)) {
+        reason = kNotAWorkbook;
+        return false;
+    }
+    WorkbookInfo info;
+    if (!readWorkbookInfo(parts.value(kWorkbookPart), info)) {
+        reason = damaged(kWorkbookPart);
+        return false;
+    }
+    const int index = sheetToRead(info, sheet);
+    QString part;
+    if (index >= 0 && parts.contains(kRelationshipsPart)
+        && !sheetPart(parts.value(kRelationshipsPart), info.sheets[index].id, part)) {
+        reason = damaged(kRelationshipsPart);
+        return false;
+    }
+    if (!part.isEmpty() && !readParts(path, {part, kSharedStringsPart, kStylesPart}, budget, parts, reason))
+        return false;
+    if (!parts.contains(part)) {
+        reason = missingSheetReason(sheet);
+        return false;
+    }
+    SheetContext context;
+    context.system1904 = info.system1904;
+    // A workbook without texts or styles has no such part.
+    if (parts.contains(kSharedStringsPart) && !readSharedStrings(parts.value(kSharedStringsPart), context.sharedStrings)) {
+        reason = damaged(kSharedStringsPart);
+        return false;
+    }
+    if (parts.contains(kStylesPart) && !readDateStyles(parts.value(kStylesPart), context.dateStyles)) {
+        reason = damaged(kStylesPart);
+        return false;
+    }
+    QList<ParsedCell> cells;
+    return readCells(parts.value(part), part, context, cells, reason) && tableOfCells(cells, fileSize, table, reason);
 }
 
 } // namespace
 
 bool readXlsxSheet(const QString &path, int sheet, SheetTable &table, QString &error)
 {
-    QHash<QString, QByteArray> parts;
     QString reason;
-    if (!readParts(path, parts, reason)) {
+    if (!readTable(path, sheet, table, reason)) {
         error = workbookError(path, reason);
         return false;
     }
-    const WorkbookInfo info = readWorkbookInfo(parts.value(QStringLiteral("xl/workbook.xml")));
-    const QString part = sheet >= 0 && sheet < info.sheetIds.size()
-                             ? sheetPart(parts.value(QStringLiteral("xl/_rels/workbook.xml.rels")), info.sheetIds[sheet])
-                             : QString();
-    if (!parts.contains(part)) {
-        error = workbookError(path, QStringLiteral("nema %1. radnog lista").arg(sheet + 1));
-        return false;
-    }
-    const SheetContext context{
-        .system1904 = info.system1904,
-        .sharedStrings = readSharedStrings(parts.value(QStringLiteral("xl/sharedStrings.xml"))),
-        .dateStyles = readDateStyles(parts.value(QStringLiteral("xl/styles.xml"))),
-    };
-    QList<ParsedCell> cells;
-    return readCells(parts.value(part), path, context, cells, error) && tableOfCells(cells, path, table, error);
+    return true;
 }

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+Q_DECLARE_METATYPE(CellKind)
+
 // Both readers on workbooks whose cells the test spells out.
 class TestWorkbooks : public QObject {
     Q_OBJECT
@@ -12,6 +14,8 @@ class TestWorkbooks : public QObject {
 private Q_SLOTS:
     void cellTexts_data();
     void cellTexts();
+    void shownSheet_data();
+    void shownSheet();
     void usedRangeStartsAtFirstUsedCell_data() { formats(); }
     void usedRangeStartsAtFirstUsedCell();
     void formulaErrorNamesFileAndCell_data() { formats(); }
@@ -37,7 +41,7 @@ private:
         const QString path = m_dir.filePath("book" + suffix);
         if (!writeFile(path, suffix == ".xls" ? xlsBytes(sheet) : xlsxBytes(sheet)))
             return false;
-        return readSheet(path, 0, table, error);
+        return readSheet(path, kShownSheet, table, error);
     }
 
     QTemporaryDir m_dir;
@@ -49,20 +53,26 @@ void TestWorkbooks::cellTexts_data()
     QTest::addColumn<BookCell>("cell");
     QTest::addColumn<bool>("system1904");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("number");
+    QTest::addColumn<CellKind>("kind");
+    using K = CellKind;
     for (const QString suffix : {".xls", ".xlsx"}) {
         const auto row = [&](const char *name) { return &QTest::newRow(qPrintable(suffix + " " + name)); };
-        *row("Croatian letters") << suffix << txt("Šđčćž ŠĐČĆŽ") << false << "Šđčćž ŠĐČĆŽ" << false;
-        *row("text amount") << suffix << txt("1.234,56") << false << "1.234,56" << false;
-        *row("binary tail") << suffix << num(7345.6700000000001) << false << "7345,67" << true;
-        *row("whole number") << suffix << num(12) << false << "12" << true;
-        *row("negative fraction") << suffix << num(-0.5) << false << "-0,5" << true;
-        *row("large") << suffix << num(123456789012.25) << false << "123456789012,25" << true;
-        *row("small") << suffix << num(0.0000001) << false << "0,0000001" << true;
-        *row("date") << suffix << date(QDate(2024, 3, 5)) << false << "05.03.2024" << false;
-        *row("date 1904") << suffix << date(QDate(2024, 3, 5), true) << true << "05.03.2024" << false;
-        *row("formula number") << suffix << formula(1234.5) << false << "1234,5" << true;
-        *row("formula text") << suffix << formulaText("Zagreb Čakovec") << false << "Zagreb Čakovec" << false;
+        *row("Croatian letters") << suffix << txt("Šđčćž ŠĐČĆŽ") << false << "Šđčćž ŠĐČĆŽ" << K::Text;
+        *row("text amount") << suffix << txt("1.234,56") << false << "1.234,56" << K::Text;
+        *row("binary tail") << suffix << num(7345.6700000000001) << false << "7345,67" << K::Number;
+        *row("just below a half cent") << suffix << num(2.675) << false << "2,675" << K::Number;
+        *row("whole number") << suffix << num(12) << false << "12" << K::Number;
+        *row("negative fraction") << suffix << num(-0.5) << false << "-0,5" << K::Number;
+        *row("large") << suffix << num(123456789012.25) << false << "123456789012,25" << K::Number;
+        *row("small") << suffix << num(0.0000001) << false << "0,0000001" << K::Number;
+        *row("date") << suffix << date(QDate(2024, 3, 5)) << false << "05.03.2024" << K::Date;
+        *row("date 1904") << suffix << date(QDate(2024, 3, 5), true) << true << "05.03.2024" << K::Date;
+        *row("formula number") << suffix << formula(1234.5) << false << "1234,5" << K::Number;
+        *row("formula text") << suffix << formulaText("Zagreb Čakovec") << false << "Zagreb Čakovec" << K::Text;
+        // FreeXL alone gives both as the number 1.
+        *row("pasted #N/A") << suffix << errorValue(0x2A) << false << "#N/A" << K::Error;
+        *row("typed TRUE") << suffix << boolean(true) << false << "TRUE" << K::Boolean;
+        *row("typed FALSE") << suffix << boolean(false) << false << "FALSE" << K::Boolean;
     }
 }
 
@@ -72,7 +82,7 @@ void TestWorkbooks::cellTexts()
     QFETCH(BookCell, cell);
     QFETCH(bool, system1904);
     QFETCH(QString, text);
-    QFETCH(bool, number);
+    QFETCH(CellKind, kind);
     // A text beside the cell keeps the used range two columns wide.
     const BookSheet sheet{.rows = {{txt("x"), cell}}, .system1904 = system1904};
     SheetTable table;
@@ -80,7 +90,47 @@ void TestWorkbooks::cellTexts()
     QVERIFY2(read(sheet, suffix, table, error), qPrintable(error));
     QCOMPARE(table.columnCount(), 2);
     QCOMPARE(table.text(1, 0), text);
-    QCOMPARE(table.isNumber(1, 0), number);
+    QCOMPARE(table.kind(1, 0), kind);
+    QCOMPARE(table.isNumber(1, 0), kind == CellKind::Number);
+}
+
+// Three sheets holding their own names; which are hidden, which tab is active.
+void TestWorkbooks::shownSheet_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("hidden");
+    QTest::addColumn<int>("activeTab");
+    QTest::addColumn<int>("sheet");
+    QTest::addColumn<QString>("read");
+    for (const QString suffix : {".xls", ".xlsx"}) {
+        const auto row = [&](const char *name) { return &QTest::newRow(qPrintable(suffix + " " + name)); };
+        *row("hidden first, active second") << suffix << "100" << 1 << kShownSheet << "drugi";
+        *row("active third") << suffix << "000" << 2 << kShownSheet << "treći";
+        *row("active one hidden: the first visible") << suffix << "101" << 2 << kShownSheet << "drugi";
+        *row("active tab past the last") << suffix << "000" << 7 << kShownSheet << "prvi";
+        *row("first visible by index") << suffix << "100" << 0 << 0 << "drugi";
+        *row("second visible by index") << suffix << "010" << 0 << 1 << "treći";
+    }
+}
+
+void TestWorkbooks::shownSheet()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, hidden);
+    QFETCH(int, activeTab);
+    QFETCH(int, sheet);
+    QFETCH(QString, read);
+    BookWorkbook book{.sheets = {}, .activeTab = activeTab};
+    const QStringList names = {"prvi", "drugi", "treći"};
+    for (int i = 0; i < 3; ++i)
+        book.sheets << BookSheet{.rows = {{txt(names[i]), num(i)}}, .hidden = hidden[i] == u'1'};
+    const QString path = m_dir.filePath("sheets" + suffix);
+    QVERIFY(writeFile(path, suffix == ".xls" ? xlsBytes(book) : xlsxBytes(book)));
+    SheetTable table;
+    QString error;
+    QVERIFY2(readSheet(path, sheet, table, error), qPrintable(error));
+    QCOMPARE(table.text(0, 0), read);
+    QCOMPARE(table.text(1, 0), QString::number(names.indexOf(read)));
 }
 
 void TestWorkbooks::usedRangeStartsAtFirstUsedCell()
@@ -97,6 +147,7 @@ void TestWorkbooks::usedRangeStartsAtFirstUsedCell()
     QCOMPARE(table.text(1, 1), "");
     QCOMPARE(table.text(1, 2), "2");
     QCOMPARE(table.sheetRow(2), 5);
+    QCOMPARE(table.sheetCellName(1, 2), "C5");
 }
 
 void TestWorkbooks::formulaErrorNamesFileAndCell()
@@ -109,7 +160,7 @@ void TestWorkbooks::formulaErrorNamesFileAndCell()
     QString error;
     QVERIFY(!read(sheet, suffix, table, error));
     QCOMPARE(error, "Datoteku " + QDir::toNativeSeparators(m_dir.filePath("book" + suffix))
-                        + " nije moguće učitati: formula u ćeliji B7 nema izračunatu vrijednost.");
+                        + " nije moguće učitati: formula u ćeliji B7 daje pogrešku #DIV/0!.");
 }
 
 void TestWorkbooks::unreadableFiles_data()
@@ -124,30 +175,61 @@ void TestWorkbooks::unreadableFiles_data()
     QTest::newRow("truncated xls") << "c.xls" << xls.left(xls.size() / 2) << "nije ispravna Excel tablica (.xls)";
     QTest::newRow("xls renamed") << "d.xlsx" << xls << "nije ispravna Excel tablica (.xlsx)";
     QTest::newRow("zip without workbook") << "e.xlsx" << zipBytes({{"readme.txt", "x"}}) << "nije ispravna Excel tablica (.xlsx)";
-    QTest::newRow("broken sheet xml")
-        << "f.xlsx"
-        << zipBytes({{"xl/workbook.xml", "<workbook xmlns:r=\"urn:r\"><sheets><sheet r:id=\"rId1\"/></sheets></workbook>"},
-                     {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"s.xml\"/></Relationships>"},
-                     {"xl/s.xml", "<worksheet><sheetData><row><c><v>1</v></row>"}})
-        << "nije ispravna Excel tablica (.xlsx)";
-    const auto sheetXml = [](const QByteArray &rows) {
-        return zipBytes({{"xl/workbook.xml", "<workbook xmlns:r=\"urn:r\"><sheets><sheet r:id=\"rId1\"/></sheets></workbook>"},
-                         {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"s.xml\"/></Relationships>"},
-                         {"xl/s.xml", "<worksheet><sheetData>" + rows + "</sheetData></worksheet>"}});
+    const auto package = [](const QByteArray &rows, const QList<std::pair<QString, QByteArray>> &more = {}) {
+        return zipBytes(QList<std::pair<QString, QByteArray>>{
+                            {"xl/workbook.xml", "<workbook xmlns:r=\"urn:r\"><sheets><sheet r:id=\"rId1\"/></sheets></workbook>"},
+                            {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"s.xml\"/></Relationships>"},
+                            {"xl/s.xml", "<worksheet><sheetData>" + rows + "</sheetData></worksheet>"}}
+                        + more);
     };
+    const QString damagedSheet = "datoteka je oštećena (xl/s.xml)";
+    QTest::newRow("broken sheet xml") << "f.xlsx" << package("<row><c><v>1</v></row>") << damagedSheet;
     QTest::newRow("rows at both ends of int")
-        << "rows.xlsx"
-        << sheetXml("<row r=\"-2147483647\"><c><v>1</v></c></row><row r=\"2147483647\"><c><v>2</v></c></row>")
-        << "nije ispravna Excel tablica (.xlsx)";
-    QTest::newRow("row -5") << "r5.xlsx" << sheetXml("<row r=\"-5\"><c><v>1</v></c></row>") << "nije ispravna Excel tablica (.xlsx)";
-    QTest::newRow("row -2147483648")
-        << "rmin.xlsx" << sheetXml("<row r=\"-2147483648\"><c><v>1</v></c></row>") << "nije ispravna Excel tablica (.xlsx)";
-    QTest::newRow("row past the format's last")
-        << "rmax.xlsx" << sheetXml("<row r=\"1048577\"><c><v>1</v></c></row>") << "nije ispravna Excel tablica (.xlsx)";
-    QTest::newRow("cell in row 0") << "a0.xlsx" << sheetXml("<row><c r=\"A0\"><v>1</v></c></row>") << "nije ispravna Excel tablica (.xlsx)";
-    QTest::newRow("cell past the last column")
-        << "xfe.xlsx" << sheetXml("<row><c r=\"XFE1\"><v>1</v></c></row>") << "nije ispravna Excel tablica (.xlsx)";
-    QTest::newRow("cell without a row") << "norow.xlsx" << sheetXml("<c><v>1</v></c>") << "nije ispravna Excel tablica (.xlsx)";
+        << "rows.xlsx" << package("<row r=\"-2147483647\"><c><v>1</v></c></row><row r=\"2147483647\"><c><v>2</v></c></row>")
+        << damagedSheet;
+    QTest::newRow("row -5") << "r5.xlsx" << package("<row r=\"-5\"><c><v>1</v></c></row>") << damagedSheet;
+    QTest::newRow("row -2147483648") << "rmin.xlsx" << package("<row r=\"-2147483648\"><c><v>1</v></c></row>") << damagedSheet;
+    QTest::newRow("row past the format's last") << "rmax.xlsx" << package("<row r=\"1048577\"><c><v>1</v></c></row>") << damagedSheet;
+    QTest::newRow("cell in row 0") << "a0.xlsx" << package("<row><c r=\"A0\"><v>1</v></c></row>") << damagedSheet;
+    QTest::newRow("cell past the last column") << "xfe.xlsx" << package("<row><c r=\"XFE1\"><v>1</v></c></row>") << damagedSheet;
+    QTest::newRow("cell without a row") << "norow.xlsx" << package("<c><v>1</v></c>") << damagedSheet;
+    const QByteArray textCell = "<row><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>45730</v></c></row>";
+    QTest::newRow("truncated shared strings")
+        << "sst.xlsx" << package(textCell, {{"xl/sharedStrings.xml", "<sst><si><t>Datum placanja</t></si><si><t>x"}})
+        << "datoteka je oštećena (xl/sharedStrings.xml)";
+    QTest::newRow("broken styles")
+        << "styles.xlsx"
+        << package(textCell, {{"xl/sharedStrings.xml", "<sst><si><t>Datum placanja</t></si></sst>"},
+                              {"xl/styles.xml", "<styleSheet><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"></cellXfs>"}})
+        << "datoteka je oštećena (xl/styles.xml)";
+    QTest::newRow("broken workbook part")
+        << "wb.xlsx" << zipBytes({{"xl/workbook.xml", "<workbook><sheets><sheet"}}) << "datoteka je oštećena (xl/workbook.xml)";
+    QTest::newRow("formula written without its result")
+        << "nov.xlsx" << package("<row r=\"4\"><c r=\"A4\"><v>1</v></c><c r=\"F4\"><f>A4*2</f></c></row>")
+        << "formula u ćeliji F4 nema izračunatu vrijednost";
+    QTest::newRow("formula with an empty result")
+        << "emptyv.xlsx" << package("<row r=\"4\"><c r=\"F4\"><f>A4*2</f><v></v></c></row>")
+        << "formula u ćeliji F4 nema izračunatu vrijednost";
+    QTest::newRow("only hidden worksheets")
+        << "hidden.xlsx"
+        << zipBytes({{"xl/workbook.xml",
+                      "<workbook xmlns:r=\"urn:r\"><sheets><sheet state=\"hidden\" r:id=\"rId1\"/></sheets></workbook>"},
+                     {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"s.xml\"/></Relationships>"},
+                     {"xl/s.xml", "<worksheet><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>"}})
+        << "nema vidljivog radnog lista";
+    QTest::newRow("password-protected xlsx")
+        << "lozinka.xlsx" << compoundFile(QByteArray(4096, 'x'), "EncryptedPackage") << "zaštićena je lozinkom";
+    BookSheet withPassword{.rows = {{txt("Datum placanja")}}};
+    withPassword.globalRecords = biffRecord(0x002F, QByteArray::fromHex("0100 0100") + QByteArray(48, '\x5a'));
+    QTest::newRow("password-protected xls") << "lozinka.xls" << xlsBytes(withPassword) << "zaštićena je lozinkom";
+    // FreeXL would allocate every sheet's size on opening: gigabytes for a
+    // file of a few kilobytes.
+    const BookSheet farCorner{.rows = {{num(1)}}, .firstRow = 65535, .firstColumn = 255};
+    QTest::newRow("xls sheets each with one cell at the last row and column")
+        << "kut.xls" << xlsBytes(BookWorkbook{.sheets = QList<BookSheet>(4, farCorner)}) << "tablica je prevelika";
+    QTest::newRow("xlsx with cells at both ends of the sheet")
+        << "kut.xlsx" << package("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>")
+        << "tablica je prevelika";
     QTest::newRow("missing xls") << "g.xls" << QByteArray() << "datoteka se ne može otvoriti";
     QTest::newRow("missing xlsx") << "h.xlsx" << QByteArray() << "datoteka se ne može otvoriti";
     QTest::newRow("folder named as a workbook") << "folder.xls" << QByteArray() << "datoteka se ne može pročitati";
@@ -166,7 +248,7 @@ void TestWorkbooks::unreadableFiles()
     SheetTable table(1, 1);
     table.setText(0, 0, "before");
     QString error;
-    QVERIFY(!readSheet(path, 0, table, error));
+    QVERIFY(!readSheet(path, kShownSheet, table, error));
     QCOMPARE(error, "Datoteku " + QDir::toNativeSeparators(path) + " nije moguće učitati: " + reason + ".");
     QCOMPARE(table.text(0, 0), "before");
 }

@@ -107,6 +107,10 @@ QByteArray cellRecords(int row, int column, const BookCell &cell, QStringList &s
                + biffRecord(0x0207, Bytes().unicode(cell.text).data());
     case BookCell::FormulaError:
         return formulaRecord(row, column, kGeneralXf, Bytes().u8(2).u8(0).u8(0x07).u8(0).u16(0).u16(0xFFFF).data());
+    case BookCell::Error:
+    case BookCell::Boolean:
+        return biffRecord(0x0205, Bytes().u16(row).u16(column).u16(kGeneralXf).u8(int(cell.number))
+                                      .u8(cell.kind == BookCell::Error ? 1 : 0).data());
     }
     return {};
 }
@@ -134,21 +138,51 @@ QByteArray biffRecord(int type, const QByteArray &body)
 
 QByteArray xlsStream(const BookSheet &sheet)
 {
+    return xlsStream(BookWorkbook{.sheets = {sheet}});
+}
+
+QByteArray xlsStream(const BookWorkbook &book)
+{
+    const BookSheet &first = book.sheets.first();
     QStringList strings;
-    const QByteArray worksheet = worksheetStream(sheet, strings);
-    const QByteArray head = bof(0x0005) + biffRecord(0x0042, Bytes().u16(1200).data())
-                            + biffRecord(0x0022, Bytes().u16(sheet.system1904 ? 1 : 0).data())
+    QList<QByteArray> worksheets;
+    for (const BookSheet &sheet : book.sheets)
+        worksheets << worksheetStream(sheet, strings);
+    const QByteArray window = biffRecord(0x003D, Bytes().u16(0).u16(0).u16(10000).u16(8000).u16(0x38).u16(book.activeTab)
+                                                     .u16(0).u16(1).u16(600).data());
+    const QByteArray head = bof(0x0005) + biffRecord(0x0042, Bytes().u16(1200).data()) + window
+                            + biffRecord(0x0022, Bytes().u16(first.system1904 ? 1 : 0).data())
                             + biffRecord(0x041E, Bytes().u16(164).unicode(QStringLiteral("dd.mm.yyyy")).data())
-                            + xf(0) + xf(14) + sheet.globalRecords;
+                            + xf(0) + xf(14) + first.globalRecords;
     const QByteArray tail = sstRecords(strings) + biffRecord(0x000A, {});
-    const QByteArray name = "List1";
-    const qsizetype boundSheetSize = 4 + 8 + name.size();
-    const quint32 sheetOffset = quint32(head.size() + boundSheetSize + tail.size());
-    const QByteArray boundSheet = biffRecord(0x0085, Bytes().u32(sheetOffset).u8(0).u8(0).u8(int(name.size())).u8(0).bytes(name).data());
-    return head + boundSheet + tail + worksheet;
+    const auto name = [](qsizetype i) { return "List" + QByteArray::number(i + 1); };
+    qsizetype boundSheetsSize = 0;
+    for (qsizetype i = 0; i < book.sheets.size(); ++i)
+        boundSheetsSize += 4 + 8 + name(i).size();
+    QByteArray boundSheets;
+    quint32 sheetOffset = quint32(head.size() + boundSheetsSize + tail.size());
+    for (qsizetype i = 0; i < book.sheets.size(); ++i) {
+        boundSheets += biffRecord(0x0085, Bytes().u32(sheetOffset).u8(book.sheets[i].hidden ? 1 : 0).u8(0)
+                                              .u8(int(name(i).size())).u8(0).bytes(name(i)).data());
+        sheetOffset += quint32(worksheets[i].size());
+    }
+    return head + boundSheets + tail + worksheets.join();
 }
 
 namespace {
+
+QString errorText(int code)
+{
+    switch (code) {
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x2A:
+        return QStringLiteral("#N/A");
+    }
+    return QStringLiteral("#REF!");
+}
 
 QString xmlEscaped(const QString &text)
 {
@@ -175,6 +209,10 @@ QString xlsxCell(int row, int column, const BookCell &cell, QStringList &strings
         return QStringLiteral("<c%1 t=\"str\"><f>A1</f><v>%2</v></c>").arg(ref, xmlEscaped(cell.text));
     case BookCell::FormulaError:
         return QStringLiteral("<c%1 t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>").arg(ref);
+    case BookCell::Error:
+        return QStringLiteral("<c%1 t=\"e\"><v>%2</v></c>").arg(ref, errorText(int(cell.number)));
+    case BookCell::Boolean:
+        return QStringLiteral("<c%1 t=\"b\"><v>%2</v></c>").arg(ref).arg(int(cell.number));
     }
     return {};
 }
@@ -192,11 +230,16 @@ QByteArray xlsBytes(const BookSheet &sheet)
     return compoundFile(xlsStream(sheet));
 }
 
-QByteArray compoundFile(const QByteArray &stream)
+QByteArray xlsBytes(const BookWorkbook &book)
+{
+    return compoundFile(xlsStream(book));
+}
+
+QByteArray compoundFile(const QByteArray &stream, const char *streamName)
 {
     GsfOutput *memory = gsf_output_memory_new();
     GsfOutfile *ole = gsf_outfile_msole_new(memory);
-    GsfOutput *workbook = gsf_outfile_new_child(ole, "Workbook", FALSE);
+    GsfOutput *workbook = gsf_outfile_new_child(ole, streamName, FALSE);
     gsf_output_write(workbook, size_t(stream.size()), reinterpret_cast<const guint8 *>(stream.constData()));
     gsf_output_close(workbook);
     g_object_unref(workbook);
@@ -210,32 +253,54 @@ QByteArray compoundFile(const QByteArray &stream)
 
 QByteArray xlsxBytes(const BookSheet &sheet)
 {
+    return xlsxBytes(BookWorkbook{.sheets = {sheet}});
+}
+
+QByteArray xlsxBytes(const BookWorkbook &book)
+{
+    const QString ns = QStringLiteral("xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"");
+    const QString relNs = QStringLiteral("xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"");
     QStringList strings;
-    QString rows;
-    for (int r = 0; r < sheet.rows.size(); ++r) {
-        rows += QStringLiteral("<row r=\"%1\">").arg(sheet.firstRow + r + 1);
-        for (int c = 0; c < sheet.rows[r].size(); ++c)
-            rows += xlsxCell(sheet.firstRow + r, sheet.firstColumn + c, sheet.rows[r][c], strings);
-        rows += QStringLiteral("</row>");
+    QString sheetEntries;
+    QString relationships;
+    QList<std::pair<QString, QByteArray>> sheetParts;
+    for (qsizetype i = 0; i < book.sheets.size(); ++i) {
+        const BookSheet &sheet = book.sheets[i];
+        QString rows;
+        for (int r = 0; r < sheet.rows.size(); ++r) {
+            rows += QStringLiteral("<row r=\"%1\">").arg(sheet.firstRow + r + 1);
+            for (int c = 0; c < sheet.rows[r].size(); ++c)
+                rows += xlsxCell(sheet.firstRow + r, sheet.firstColumn + c, sheet.rows[r][c], strings);
+            rows += QStringLiteral("</row>");
+        }
+        sheetEntries += QStringLiteral("<sheet name=\"List%1\" sheetId=\"%1\"%2 r:id=\"rId%1\"/>")
+                            .arg(i + 1)
+                            .arg(sheet.hidden ? QStringLiteral(" state=\"hidden\"") : QString());
+        relationships += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                                        "relationships/worksheet\" Target=\"worksheets/sheet%1.xml\"/>")
+                             .arg(i + 1);
+        sheetParts.append({QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1),
+                           QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet %1><sheetData>%2</sheetData></worksheet>")
+                               .arg(ns, rows)
+                               .toUtf8()});
     }
     QString shared;
     for (const QString &text : strings)
         shared += QStringLiteral("<si><t xml:space=\"preserve\">%1</t></si>").arg(xmlEscaped(text));
-    const QString ns = QStringLiteral("xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"");
-    const QString relNs = QStringLiteral("xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"");
-    return zipBytes({
+    QList<std::pair<QString, QByteArray>> parts = {
         {QStringLiteral("[Content_Types].xml"),
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
          "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>"},
         {QStringLiteral("xl/workbook.xml"),
          QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook %1 %2><workbookPr date1904=\"%3\"/>"
-                        "<sheets><sheet name=\"List1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>")
-             .arg(ns, relNs, sheet.system1904 ? QStringLiteral("1") : QStringLiteral("0"))
+                        "<bookViews><workbookView activeTab=\"%4\"/></bookViews><sheets>%5</sheets></workbook>")
+             .arg(ns, relNs, book.sheets.first().system1904 ? QStringLiteral("1") : QStringLiteral("0"))
+             .arg(book.activeTab)
+             .arg(sheetEntries)
              .toUtf8()},
         {QStringLiteral("xl/_rels/workbook.xml.rels"),
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-         "Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+         ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          + relationships + "</Relationships>").toUtf8()},
         {QStringLiteral("xl/styles.xml"),
          QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><styleSheet %1><numFmts count=\"1\">"
                         "<numFmt numFmtId=\"164\" formatCode=\"dd\\.mm\\.yyyy\"/></numFmts>"
@@ -245,11 +310,8 @@ QByteArray xlsxBytes(const BookSheet &sheet)
              .toUtf8()},
         {QStringLiteral("xl/sharedStrings.xml"),
          QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst %1>%2</sst>").arg(ns, shared).toUtf8()},
-        {QStringLiteral("xl/worksheets/sheet1.xml"),
-         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet %1><sheetData>%2</sheetData></worksheet>")
-             .arg(ns, rows)
-             .toUtf8()},
-    });
+    };
+    return zipBytes(parts + sheetParts);
 }
 
 namespace {
