@@ -25,6 +25,34 @@ QString numberText(double value)
     return text.replace(u'.', u',');
 }
 
+double roundedToCentsAsShown(double value)
+{
+    constexpr double kLargestCents = 9007199254740992.0; // 2^53
+    if (!std::isfinite(value) || std::abs(value) * 100 >= kLargestCents)
+        return value;
+    // "d.dddddddddddddde+XX": the fifteen digits as one whole number and
+    // the power of ten of the first.
+    const QString scientific = QString::number(std::abs(value), 'e', 14);
+    const qsizetype e = scientific.indexOf(u'e');
+    const qint64 digits = QString(scientific.left(e)).remove(u'.').toLongLong();
+    const int exponent = scientific.mid(e + 1).toInt();
+    // value * 100 = digits * 10^(exponent - 12)
+    const int shift = exponent - 12;
+    qint64 cents = 0;
+    if (shift >= 0) {
+        cents = digits;
+        for (int i = 0; i < shift; ++i)
+            cents *= 10;
+    } else if (shift > -18) {
+        qint64 divisor = 1;
+        for (int i = 0; i < -shift; ++i)
+            divisor *= 10;
+        cents = digits / divisor + (digits % divisor * 2 >= divisor ? 1 : 0);
+    }
+    const double rounded = double(cents) / 100;
+    return value < 0 ? -rounded : rounded;
+}
+
 QString serialDateText(double serial, bool system1904)
 {
     if (!std::isfinite(serial) || serial < 0 || serial > 2958466)

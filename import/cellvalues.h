@@ -9,6 +9,12 @@
 // 12 -> "12", -0.5 -> "-0,5".
 QString numberText(double value);
 
+// The value rounded to cents as a spreadsheet shows it with two decimals:
+// its fifteen significant digits first, then half away from zero, so that
+// 2.675 (stored as 2.67499999...) is 2.68. Values beyond 2^53 cents, where a
+// double holds no cents, are returned as they are.
+double roundedToCentsAsShown(double value);
+
 // A date serial number of the 1900 or the 1904 date system as dd.MM.yyyy,
 // with " HH:mm:ss" when it has a time of day; a serial below 1 is a time only.
 QString serialDateText(double serial, bool system1904);

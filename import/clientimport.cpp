@@ -1,8 +1,11 @@
 #include "clientimport.h"
 
 #include "amounttext.h"
+#include "cellvalues.h"
+#include "fieldtexts.h"
 #include "runningnumbers.h"
 #include "textgridmodel.h"
+#include "workbookerrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,13 +31,13 @@ const QList<ImportKind> &importKinds()
             .keyColumn = 3,
             .shapeMessageStart = "Dokumenti ",
             .columns = {
-                {.bookColumn = 1, .source = C::Cell, .first = 1},
-                {.bookColumn = 2, .source = C::Pair, .first = 3, .second = 2},
+                {.bookColumn = 1, .source = C::Date, .first = 1},
+                {.bookColumn = 2, .source = C::DatedPair, .first = 3, .second = 2},
                 {.bookColumn = 3, .source = C::Cell, .first = 4},
                 {.bookColumn = 4, .source = C::Cell, .first = 6},
                 {.bookColumn = 5, .source = C::Amount, .first = 5},
                 {.bookColumn = 8, .source = C::Payments},
-                {.bookColumn = 11, .source = C::Pair, .first = 8, .second = 9},
+                {.bookColumn = 11, .source = C::DatedPair, .first = 8, .second = 9},
                 {.bookColumn = 12, .source = C::Cell, .first = 7},
             },
         },
@@ -50,11 +53,11 @@ const QList<ImportKind> &importKinds()
             .shapeMessageStart = "Dokument ",
             .columns = {
                 {.bookColumn = 1, .source = C::EntryDate},
-                {.bookColumn = 2, .source = C::Pair, .first = 1, .second = 0},
+                {.bookColumn = 2, .source = C::DatedPair, .first = 1, .second = 0},
                 {.bookColumn = 3, .source = C::Cell, .first = 5},
                 {.bookColumn = 5, .source = C::Amount, .first = 4},
                 {.bookColumn = 8, .source = C::Payments},
-                {.bookColumn = 11, .source = C::Pair, .first = 6, .second = 7},
+                {.bookColumn = 11, .source = C::DatedPair, .first = 6, .second = 7},
             },
         },
         {
@@ -68,8 +71,8 @@ const QList<ImportKind> &importKinds()
             .keyColumn = 3,
             .shapeMessageStart = "Dokument ",
             .columns = {
-                {.bookColumn = 1, .source = C::Cell, .first = 1},
-                {.bookColumn = 2, .source = C::Pair, .first = 3, .second = 2},
+                {.bookColumn = 1, .source = C::Date, .first = 1},
+                {.bookColumn = 2, .source = C::DatedPair, .first = 3, .second = 2},
                 {.bookColumn = 3, .source = C::Cell, .first = 5},
                 {.bookColumn = 4, .source = C::Cell, .first = 6},
                 {.bookColumn = 5, .source = C::Amount, .first = 7},
@@ -85,6 +88,7 @@ constexpr int kPaymentDate = 0;
 constexpr int kPaymentCurrency = 2;
 constexpr int kPaymentAmount = 3;
 constexpr int kPaymentDocument = 4;
+constexpr int kPaymentColumnsRead[] = {kPaymentDate, kPaymentCurrency, kPaymentAmount, kPaymentDocument};
 const QString kPaymentHeading = QStringLiteral("Datum placanja");
 
 QString joined(const QString &folder, const QString &fileName)
@@ -92,13 +96,14 @@ QString joined(const QString &folder, const QString &fileName)
     return folder + QDir::separator() + fileName;
 }
 
-// A number cell is taken as the number it is; a text goes through the amount
-// rule. Nothing when the text is not a number.
+// A number cell is taken as the number it is, rounded as the spreadsheet
+// shows it; a text goes through the amount rule. Nothing when the text is not
+// a number.
 std::optional<QString> amountText(const SheetTable &table, int column, int row)
 {
     const QString &text = table.text(column, row);
     if (table.isNumber(column, row))
-        return formatAmountNumber(QString(text).replace(u',', u'.').toDouble());
+        return formatAmountNumber(roundedToCentsAsShown(QString(text).replace(u',', u'.').toDouble()));
     return stringBroj(text);
 }
 
@@ -108,6 +113,73 @@ QString notANumber(const QString &fileName, const SheetTable &table, int column,
         .arg(fileName)
         .arg(table.sheetRow(row))
         .arg(table.text(column, row));
+}
+
+// A date cell as the reader wrote it; a text that reads as a date as
+// dd.MM.yyyy ("14.3.2025" -> "14.03.2025"). Nothing for a number or a text
+// that is no date; the empty cell stays empty.
+std::optional<QString> dateCellText(const SheetTable &table, int column, int row)
+{
+    const QString &text = table.text(column, row);
+    if (text.isEmpty() || table.kind(column, row) == CellKind::Date)
+        return text;
+    if (table.kind(column, row) != CellKind::Text)
+        return std::nullopt;
+    const QDate date = readDateText(text);
+    if (!date.isValid())
+        return std::nullopt;
+    return dateText(date);
+}
+
+QString notADate(const QString &fileName, const SheetTable &table, int column, int row)
+{
+    return QStringLiteral("Datum u tablici %1, u %2. retku, nije datum: \"%3\"")
+        .arg(fileName)
+        .arg(table.sheetRow(row))
+        .arg(table.text(column, row));
+}
+
+// The first cell among the columns and rows given that holds an error value
+// or a boolean, as a loading error; nothing when there is none.
+std::optional<QString> notAValue(const SheetTable &table, const QString &path, const QList<int> &columns, int firstRow,
+                                 int endRow)
+{
+    for (int row = firstRow; row < endRow; ++row)
+        for (const int column : columns) {
+            if (column >= table.columnCount())
+                continue;
+            const CellKind kind = table.kind(column, row);
+            if (kind == CellKind::Error || kind == CellKind::Boolean)
+                return notAValueError(path, table.sheetCellName(column, row), table.text(column, row));
+        }
+    return std::nullopt;
+}
+
+// The rows the walk over the documents imports: from the first data row to
+// the first without a key.
+int documentsEnd(const ImportKind &kind, const SheetTable &documents)
+{
+    int row = kind.firstDataRow;
+    while (row < documents.rowCount() && kind.keyColumn < documents.columnCount() && !documents.text(kind.keyColumn, row).isEmpty())
+        ++row;
+    return row;
+}
+
+std::optional<QString> valuesMissing(const ImportKind &kind, const ClientTables &tables, const QString &documentPath,
+                                     const QString &paymentPath)
+{
+    QList<int> documentColumns = {kind.keyColumn};
+    for (const ImportedColumn &column : kind.columns) {
+        if (column.source == C::Cell || column.source == C::Date || column.source == C::Amount)
+            documentColumns << column.first;
+        else if (column.source == C::DatedPair)
+            documentColumns << column.first << column.second;
+    }
+    if (const auto failure = notAValue(tables.documents, documentPath, documentColumns, kind.firstDataRow,
+                                       documentsEnd(kind, tables.documents)))
+        return failure;
+    return notAValue(tables.payments, paymentPath, QList<int>(std::begin(kPaymentColumnsRead), std::end(kPaymentColumnsRead)),
+                     1, tables.payments.rowCount());
 }
 
 bool hasHeading(const SheetTable &table, int columns, int column, const QString &heading)
@@ -154,8 +226,12 @@ bool loadClientTables(const ImportKind &kind, const QString &folder, ClientTable
         return false;
     }
     ClientTables loaded;
-    if (!readSheet(documents, 0, loaded.documents, error) || !readSheet(payments, 0, loaded.payments, error))
+    if (!readSheet(documents, kShownSheet, loaded.documents, error) || !readSheet(payments, kShownSheet, loaded.payments, error))
         return false;
+    if (const std::optional<QString> failure = valuesMissing(kind, loaded, documents, payments)) {
+        error = *failure;
+        return false;
+    }
     loaded.documentFile = QFileInfo(documents).fileName();
     loaded.paymentFile = QFileInfo(payments).fileName();
     tables = loaded;
@@ -195,8 +271,12 @@ std::optional<QString> PaymentLines::NadjiPlacanja(const QString &documentNumber
             error = notANumber(m_fileName, m_payments, kPaymentAmount, row);
             return std::nullopt;
         }
-        lines << m_payments.text(kPaymentDate, row) + QStringLiteral("; ") + *amount + u' '
-                     + m_payments.text(kPaymentCurrency, row);
+        const std::optional<QString> date = dateCellText(m_payments, kPaymentDate, row);
+        if (!date) {
+            error = notADate(m_fileName, m_payments, kPaymentDate, row);
+            return std::nullopt;
+        }
+        lines << *date + QStringLiteral("; ") + *amount + u' ' + m_payments.text(kPaymentCurrency, row);
     }
     return lines.join(QStringLiteral("\r\n"));
 }
@@ -220,9 +300,17 @@ std::optional<ImportedRows> buildImportedRows(const ImportKind &kind, const Clie
             case C::Cell:
                 cell = documents.text(column.first, row);
                 break;
-            case C::Pair:
-                cell = documents.text(column.first, row) + QStringLiteral("; ") + documents.text(column.second, row);
+            case C::Date:
+            case C::DatedPair: {
+                const int dateColumn = column.source == C::Date ? column.first : column.second;
+                const std::optional<QString> date = dateCellText(documents, dateColumn, row);
+                if (!date) {
+                    error = notADate(tables.documentFile, documents, dateColumn, row);
+                    return std::nullopt;
+                }
+                cell = column.source == C::Date ? *date : documents.text(column.first, row) + QStringLiteral("; ") + *date;
                 break;
+            }
             case C::Amount:
                 if (!documents.text(column.first, row).isEmpty()) {
                     const std::optional<QString> amount = amountText(documents, column.first, row);

@@ -16,7 +16,8 @@ class TextGridModel;
 struct ImportedColumn {
     enum Source {
         Cell,      // the text of document column `first`
-        Pair,      // column `first` + "; " + column `second`
+        Date,      // the date of column `first` as dd.MM.yyyy, empty when empty
+        DatedPair, // column `first` + "; " + the date of column `second`
         Amount,    // the amount of column `first` + " EUR", empty when empty
         Payments,  // the payment lines of the document
         EntryDate, // the entry date chosen in the window
@@ -64,7 +65,9 @@ struct ClientTables {
     QString paymentFile;
 };
 
-// Reads both workbooks of the kind from the folder.
+// Reads the shown worksheet of both workbooks of the kind from the folder. A
+// cell the import reads that holds an error value or a boolean fails the
+// loading, naming the file, the cell and what it holds.
 bool loadClientTables(const ImportKind &kind, const QString &folder, ClientTables &tables, QString &error);
 
 bool hasExpectedShape(const ImportKind &kind, const ClientTables &tables);
@@ -75,7 +78,8 @@ class PaymentLines {
 public:
     PaymentLines(const SheetTable &payments, const QString &fileName);
     // The document's lines in table order, CR LF between them; nothing when
-    // one of its amounts is not a number, with error naming the row.
+    // one of its amounts is not a number or its date not a date, with error
+    // naming the row.
     std::optional<QString> NadjiPlacanja(const QString &documentNumber, QString &error) const;
 
 private:
@@ -85,7 +89,8 @@ private:
 };
 
 // The book rows of the documents, running numbers not yet given; the
-// document numbers beside them. Nothing when an amount is not a number.
+// document numbers beside them. Nothing when an amount is not a number or a
+// date not a date.
 struct ImportedRows {
     QList<QStringList> rows;
     QStringList documentNumbers;

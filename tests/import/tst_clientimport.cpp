@@ -1,3 +1,4 @@
+#include "cellvalues.h"
 #include "clientimport.h"
 #include "textgridmodel.h"
 #include "workbookbuilder.h"
@@ -9,7 +10,7 @@
 namespace {
 
 // The payments of the three kinds: two for D-1 in table order, one without an
-// amount, one for "d-1" (another case), a text amount.
+// amount, one for "d-1" (another case), a text amount with a text date.
 BookSheet payments()
 {
     return {.rows = {
@@ -17,7 +18,7 @@ BookSheet payments()
         {date(QDate(2024, 3, 10)), {}, txt("EUR"), num(100.5), txt("D-1"), {}},
         {date(QDate(2024, 3, 11)), {}, txt("EUR"), {}, txt("D-1"), {}},
         {date(QDate(2024, 3, 12)), {}, txt("EUR"), num(999), txt("d-1"), {}},
-        {date(QDate(2024, 3, 13)), {}, txt("USD"), txt("1.234,56"), txt("D-1"), {}},
+        {txt("13.3.2024"), {}, txt("USD"), txt("1.234,56"), txt("D-1"), {}},
     }};
 }
 
@@ -29,7 +30,7 @@ BookSheet documents(int kind)
         return {.rows = {
             {txt("datum"), txt("Broj"), txt("a"), txt("b"), txt("Iznos"), txt("Kupac"), txt("JCD"), txt("JCD datum")},
             {date(QDate(2024, 3, 1)), txt("D-1"), {}, {}, formula(7345.6700000000001), txt("Kupac Čakovec"), txt("J1"), date(QDate(2024, 3, 2))},
-            {date(QDate(2024, 3, 3)), txt("D-2"), {}, {}, txt("1.234,56"), txt("Drugi"), txt("J2"), txt("x")},
+            {date(QDate(2024, 3, 3)), txt("D-2"), {}, {}, txt("1.234,56"), txt("Drugi"), txt("J2"), txt("4.3.2024.")},
             {{}, {}, {}, {}, num(5), txt("ne"), {}, {}},
             {date(QDate(2024, 3, 4)), txt("D-3"), {}, {}, num(1), txt("iza praznog"), {}, {}},
         }};
@@ -38,7 +39,7 @@ BookSheet documents(int kind)
             {txt("r"), txt("Datum"), txt("Datum isprave"), txt("Broj"), txt("Dobavljac"), txt("Iznos"), txt("Zemlja"), txt("Podrijetlo"), txt("JCD"), txt("JCD datum")},
             {txt("podnaslov")},
             {txt("1"), date(QDate(2024, 3, 1)), date(QDate(2024, 2, 28)), txt("D-1"), txt("Šećer d.o.o."), formula(7345.6700000000001), txt("Slovenija"), txt("Italija"), txt("J1"), date(QDate(2024, 3, 2))},
-            {txt("2"), date(QDate(2024, 3, 3)), date(QDate(2024, 3, 3)), txt("D-2"), txt("Drugi"), txt("1.234,56"), txt("Austrija"), txt("Austrija"), txt("J2"), txt("x")},
+            {txt("2"), txt("3.3.2024"), date(QDate(2024, 3, 3)), txt("D-2"), txt("Drugi"), txt("1.234,56"), txt("Austrija"), txt("Austrija"), txt("J2"), txt("4.3.2024.")},
             {txt("3")},
             {txt("4"), {}, {}, txt("D-3")},
         }};
@@ -60,12 +61,12 @@ QList<QStringList> goldenRows(int kind)
     if (kind == 0)
         return {
             {"1", "01.03.2024", "D-1; 28.02.2024", "Šećer d.o.o.", "Slovenija", "7.345,67 EUR", "", "", kPaymentLines, "", "", "J1; 02.03.2024", "Italija", ""},
-            {"2", "03.03.2024", "D-2; 03.03.2024", "Drugi", "Austrija", "1.234,56 EUR", "", "", "", "", "", "J2; x", "Austrija", ""},
+            {"2", "03.03.2024", "D-2; 03.03.2024", "Drugi", "Austrija", "1.234,56 EUR", "", "", "", "", "", "J2; 04.03.2024", "Austrija", ""},
         };
     if (kind == 1)
         return {
             {"1", "20.04.2024", "D-1; 01.03.2024", "Kupac Čakovec", "", "7.345,67 EUR", "", "", kPaymentLines, "", "", "J1; 02.03.2024", "", ""},
-            {"2", "20.04.2024", "D-2; 03.03.2024", "Drugi", "", "1.234,56 EUR", "", "", "", "", "", "J2; x", "", ""},
+            {"2", "20.04.2024", "D-2; 03.03.2024", "Drugi", "", "1.234,56 EUR", "", "", "", "", "", "J2; 04.03.2024", "", ""},
         };
     return {
         {"1", "01.03.2024", "D-1; 28.02.2024", "Usluge Đakovo", "Njemačka", "12,00 EUR", "", "", kPaymentLines, "", ""},
@@ -112,28 +113,52 @@ private Q_SLOTS:
     void numbersFollowTheBook();
     void amountThatIsNoNumberAppendsNothing_data();
     void amountThatIsNoNumberAppendsNothing();
+    void valueCellsOnlyWhereTheImportReads_data();
+    void valueCellsOnlyWhereTheImportReads();
+    void amountsAsTheSpreadsheetShowsThem_data();
+    void amountsAsTheSpreadsheetShowsThem();
+    void spreadsheetRounding_data();
+    void spreadsheetRounding();
+    void textDates_data();
+    void textDates();
+    void shownSheetOfEachWorkbook();
     void shapeCheck();
     void missingTablesAreNamedAsXls();
     void documentsAlreadyInTheBook();
 
 private:
-    ClientTables load(int kind, const QString &suffix, BookSheet docs, BookSheet pays = payments())
+    ClientTables load(int kind, const QString &suffix, const BookSheet &docs, const BookSheet &pays = payments())
     {
-        const ImportKind &k = *importKind(kind);
-        const QString folder = m_dir.path() + "/" + QString::number(m_folders++);
-        QDir().mkpath(folder);
-        const auto bytes = [&](const BookSheet &sheet) { return suffix == ".xls" ? xlsBytes(sheet) : xlsxBytes(sheet); };
-        const QString xlsSuffix = suffix == ".xls" ? "" : "x";
-        writeFile(folder + "/" + k.documentFile + xlsSuffix, bytes(docs));
-        writeFile(folder + "/" + k.paymentFile + xlsSuffix, bytes(pays));
         ClientTables tables;
         QString error;
-        if (!loadClientTables(k, folder, tables, error))
+        if (!tryLoad(kind, suffix, BookWorkbook{.sheets = {docs}}, BookWorkbook{.sheets = {pays}}, tables, error))
             qWarning() << error;
         return tables;
     }
+    bool tryLoad(int kind, const QString &suffix, const BookWorkbook &docs, const BookWorkbook &pays, ClientTables &tables,
+                 QString &error)
+    {
+        const ImportKind &k = *importKind(kind);
+        m_folder = m_dir.path() + "/" + QString::number(m_folders++);
+        QDir().mkpath(m_folder);
+        const auto bytes = [&](const BookWorkbook &book) { return suffix == ".xls" ? xlsBytes(book) : xlsxBytes(book); };
+        const QString xlsSuffix = suffix == ".xls" ? "" : "x";
+        if (!writeFile(m_folder + "/" + k.documentFile + xlsSuffix, bytes(docs))
+            || !writeFile(m_folder + "/" + k.paymentFile + xlsSuffix, bytes(pays)))
+            return false;
+        return loadClientTables(k, m_folder, tables, error);
+    }
+    // The services' book row of the documents as loaded, or the error.
+    QString firstServiceRow(const BookSheet &docs, const BookSheet &pays, const QString &suffix, int column)
+    {
+        const ClientTables tables = load(2, suffix, docs, pays);
+        QString error;
+        const auto built = buildImportedRows(*importKind(2), tables, QDate(), 11, error);
+        return built ? built->rows.value(0).value(column) : error;
+    }
 
     QTemporaryDir m_dir;
+    QString m_folder;
     int m_folders = 0;
 };
 
@@ -204,6 +229,153 @@ void TestClientImport::amountThatIsNoNumberAppendsNothing()
     QString error;
     QVERIFY(!buildImportedRows(*importKind(2), tables, QDate(), 11, error));
     QCOMPARE(error, message);
+}
+
+// A pasted #N/A or a typed TRUE where the import reads a value fails the
+// loading; in a column it never reads, or below the last document, it does not.
+void TestClientImport::valueCellsOnlyWhereTheImportReads_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("inPayments");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<BookCell>("cell");
+    QTest::addColumn<QString>("failure");
+    for (const QString suffix : {".xls", ".xlsx"}) {
+        const auto row = [&](const char *name) { return &QTest::newRow(qPrintable(suffix + " " + name)); };
+        *row("#N/A as an amount") << suffix << false << 3 << 5 << errorValue(0x2A) << "roba_uvoz:ćelija F4 sadrži #N/A";
+        *row("TRUE as a document number") << suffix << false << 2 << 3 << boolean(true) << "roba_uvoz:ćelija D3 sadrži TRUE";
+        *row("#DIV/0! as a payment amount") << suffix << true << 1 << 3 << errorValue(0x07) << "uplate:ćelija D2 sadrži #DIV/0!";
+        *row("FALSE as a payment date") << suffix << true << 4 << 0 << boolean(false) << "uplate:ćelija A5 sadrži FALSE";
+        *row("#N/A in the column not read") << suffix << false << 2 << 0 << errorValue(0x2A) << "";
+        *row("#N/A below the last document") << suffix << false << 5 << 5 << errorValue(0x2A) << "";
+        *row("TRUE in a payment column not read") << suffix << true << 1 << 5 << boolean(true) << "";
+    }
+}
+
+void TestClientImport::valueCellsOnlyWhereTheImportReads()
+{
+    QFETCH(QString, suffix);
+    QFETCH(bool, inPayments);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(BookCell, cell);
+    QFETCH(QString, failure);
+    BookSheet docs = documents(0);
+    BookSheet pays = payments();
+    BookSheet &sheet = inPayments ? pays : docs;
+    sheet.rows[row].resize(std::max<qsizetype>(sheet.rows[row].size(), column + 1));
+    sheet.rows[row][column] = cell;
+    ClientTables tables;
+    QString error;
+    const bool loaded = tryLoad(0, suffix, BookWorkbook{.sheets = {docs}}, BookWorkbook{.sheets = {pays}}, tables, error);
+    if (failure.isEmpty()) {
+        QVERIFY2(loaded, qPrintable(error));
+        return;
+    }
+    QVERIFY(!loaded);
+    const QString file = failure.section(':', 0, 0) + ".xls" + (suffix == ".xls" ? "" : "x");
+    QCOMPARE(error, "Datoteku " + QDir::toNativeSeparators(m_folder + "/" + file) + " nije moguće učitati: "
+                        + failure.section(':', 1) + " umjesto broja, datuma ili teksta.");
+    QCOMPARE(tables.documents.rowCount(), 0);
+}
+
+// The book gets the cents the spreadsheet shows, in documents and payments.
+void TestClientImport::amountsAsTheSpreadsheetShowsThem_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("amount");
+    for (const QString suffix : {".xls", ".xlsx"})
+        for (const auto &[stored, amount] : {std::pair{0.285, "0,29"}, {1.115, "1,12"}, {4.015, "4,02"}, {2.675, "2,68"},
+                                             {-1.005, "-1,01"}, {1234567.125, "1.234.567,13"}})
+            QTest::addRow("%s %s", qPrintable(suffix), amount) << suffix << stored << QString(amount);
+}
+
+void TestClientImport::amountsAsTheSpreadsheetShowsThem()
+{
+    QFETCH(QString, suffix);
+    QFETCH(double, stored);
+    QFETCH(QString, amount);
+    BookSheet docs = documents(2);
+    docs.rows[2][7] = num(stored);
+    BookSheet pays = payments();
+    pays.rows[1][3] = formula(stored);
+    QCOMPARE(firstServiceRow(docs, pays, suffix, 5), amount + " EUR");
+    QCOMPARE(firstServiceRow(docs, pays, suffix, 8).section("\r\n", 0, 0), "10.03.2024; " + amount + " EUR");
+}
+
+void TestClientImport::spreadsheetRounding_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("rounded");
+    QTest::newRow("2.675") << 2.675 << 2.68;
+    QTest::newRow("0.285") << 0.285 << 0.29;
+    QTest::newRow("1.115") << 1.115 << 1.12;
+    QTest::newRow("4.015") << 4.015 << 4.02;
+    QTest::newRow("negative") << -4.015 << -4.02;
+    QTest::newRow("sum in binary") << 0.1 + 0.2 << 0.3;
+    QTest::newRow("below a half cent") << 1.00499999 << 1.0;
+    QTest::newRow("tiny") << 1e-12 << 0.0;
+    QTest::newRow("large") << 9876543210.125 << 9876543210.13;
+    QTest::newRow("whole") << 42.0 << 42.0;
+}
+
+void TestClientImport::spreadsheetRounding()
+{
+    QFETCH(double, value);
+    QFETCH(double, rounded);
+    QCOMPARE(roundedToCentsAsShown(value), rounded);
+}
+
+// A date typed as text reaches the book as dd.MM.yyyy; a text or a number
+// that is no date is refused like an amount that is no number.
+void TestClientImport::textDates_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<BookCell>("cell");
+    QTest::addColumn<QString>("result");
+    for (const QString suffix : {".xls", ".xlsx"}) {
+        const QString file = "usluge_uvoz.xls" + QString(suffix == ".xls" ? "" : "x");
+        const auto row = [&](const char *name) { return &QTest::newRow(qPrintable(suffix + " " + name)); };
+        *row("d.M.yyyy") << suffix << txt("14.3.2025") << "14.03.2025";
+        *row("with a final dot and blanks") << suffix << txt(" 4.11.2025. ") << "04.11.2025";
+        *row("date cell") << suffix << date(QDate(2025, 3, 14)) << "14.03.2025";
+        *row("no date") << suffix << txt("sutra") << "Datum u tablici " + file + ", u 3. retku, nije datum: \"sutra\"";
+        *row("no such day") << suffix << txt("31.2.2025") << "Datum u tablici " + file + ", u 3. retku, nije datum: \"31.2.2025\"";
+        *row("a number") << suffix << num(45730) << "Datum u tablici " + file + ", u 3. retku, nije datum: \"45730\"";
+    }
+}
+
+void TestClientImport::textDates()
+{
+    QFETCH(QString, suffix);
+    QFETCH(BookCell, cell);
+    QFETCH(QString, result);
+    BookSheet docs = documents(2);
+    docs.rows[2][1] = cell;
+    QCOMPARE(firstServiceRow(docs, payments(), suffix, 1), result);
+}
+
+// Each workbook is read from the sheet it shows on opening, never a hidden one.
+void TestClientImport::shownSheetOfEachWorkbook()
+{
+    for (const QString suffix : {".xls", ".xlsx"}) {
+        BookSheet lastYear = documents(2);
+        lastYear.rows[2][3] = txt("LANI-1");
+        lastYear.hidden = true;
+        BookSheet otherPays = payments();
+        otherPays.rows[1][4] = txt("LANI-1");
+        ClientTables tables;
+        QString error;
+        QVERIFY2(tryLoad(2, suffix, BookWorkbook{.sheets = {lastYear, documents(2)}, .activeTab = 1},
+                         BookWorkbook{.sheets = {otherPays, payments()}, .activeTab = 1}, tables, error),
+                 qPrintable(error));
+        const auto built = buildImportedRows(*importKind(2), tables, QDate(), 11, error);
+        QVERIFY2(built, qPrintable(error));
+        QCOMPARE(built->documentNumbers, QStringList({"D-1", "D-2"}));
+        QCOMPARE(built->rows[0][8], kPaymentLines);
+    }
 }
 
 void TestClientImport::shapeCheck()
