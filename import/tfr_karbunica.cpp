@@ -184,19 +184,18 @@ void Tfr_karbunica::otvoriExcel(int bookKind)
 {
     m_bookKind = bookKind;
     m_tablesUnreadable = false;
-    const ImportKind *kind = importKind(bookKind);
-    if (!kind)
-        return;
-    if (!PostojeTablice()) {
-        showMessage(this, missingTablesMessage(*kind, folder()));
-        return;
-    }
     ClientTables loaded;
     QString error;
-    if (!loadClientTables(*kind, folder(), loaded, error)) {
-        showError(this, error);
-        m_tablesUnreadable = true;
+    if (const ImportKind *kind = importKind(bookKind)) {
+        if (!PostojeTablice()) {
+            showMessage(this, missingTablesMessage(*kind, folder()));
+            m_tablesUnreadable = true;
+        } else if (!loadClientTables(*kind, folder(), loaded, error)) {
+            showError(this, error);
+            m_tablesUnreadable = true;
+        }
     }
+    // The last folder's tables never reach another book.
     m_tables = loaded;
     m_documentsModel->setTable(m_tables.documents);
     m_paymentsModel->setTable(m_tables.payments);

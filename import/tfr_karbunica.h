@@ -24,9 +24,9 @@ public:
     // An import is one step of the book's history.
     Tfr_karbunica(TextGridModel *book, BookHistory *history, const AppFolders &folders, QWidget *parent = nullptr);
 
-    // Loads the tables of the book kind. A workbook that cannot be read is
-    // reported and leaves no tables, so that the window opens with its light
-    // red and only the folder to correct.
+    // Loads the tables of the book kind. A workbook that is missing or cannot
+    // be read is reported and leaves no tables, so that the window opens with
+    // its light red and only the folder to correct.
     void otvoriExcel(int bookKind);
     bool PostojeTablice() const;
     bool ProvjeriTablice();

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 // The import window on the offscreen platform, found by its control names.
@@ -24,6 +25,7 @@ private Q_SLOTS:
     void failedCheckLeavesPokreniIdle();
     void secondPressAsksFirst();
     void unreadableWorkbookLeavesOnlyTheFolderToCorrect();
+    void missingWorkbookLeavesNoTables();
 
 private:
     void writeServices(const QString &folder, int extraColumns = 0);
@@ -183,10 +185,39 @@ void TestImportWindow::unreadableWorkbookLeavesOnlyTheFolderToCorrect()
     window.show();
     QVERIFY(window.isLightGreen());
 
-    folderEdit->setText(folder + "/nema");
+    window.reject();
+}
+
+// After "ne postoji!" the last folder's tables are gone: "Pokreni" cannot
+// put them into the book now open, another company's or year's.
+void TestImportWindow::missingWorkbookLeavesNoTables()
+{
+    const QString folder = m_home->path() + "/klijent";
+    writeServices(folder);
+    Tfr_karbunica window(&m_book, &m_history, AppFolders(MapaSustava()));
+    auto *folderEdit = window.findChild<QLineEdit *>("ed_kbn_mapa");
+    folderEdit->setText(folder);
     window.otvoriExcel(2);
-    QCOMPARE(answerer.texts.last(), "Dokument " + QDir::toNativeSeparators(folder + "/nema/usluge_uvoz.xls") + " ili "
-                                        + QDir::toNativeSeparators(folder + "/nema/uplate.xls") + " ne postoji!");
+    {
+        MessageBoxAnswerer answerer;
+        window.show();
+        QVERIFY(window.isLightGreen());
+        window.reject();
+    }
+    folderEdit->setText(folder + "/nema");
+    MessageBoxAnswerer answerer;
+    window.otvoriExcel(2);
+    QCOMPARE(answerer.texts, QStringList({"Dokument " + QDir::toNativeSeparators(folder + "/nema/usluge_uvoz.xls") + " ili "
+                                          + QDir::toNativeSeparators(folder + "/nema/uplate.xls") + " ne postoji!"}));
+    window.show();
+    QCOMPARE(answerer.texts.size(), 1);
+    QVERIFY(!window.isLightGreen());
+    QCOMPARE(window.findChild<QLabel *>("lb_br_redova")->text(), "Broj redova: 0");
+    QCOMPARE(window.findChild<QTableView *>("sg_kbn_1")->model()->rowCount(), 0);
+    QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+    QCOMPARE(m_book.rowCount(), 2);
+    QVERIFY(m_book.cell(0, 1).isEmpty());
+    QCOMPARE(answerer.texts.size(), 1);
 }
 
 QTEST_MAIN(TestImportWindow)
