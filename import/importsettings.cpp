@@ -1,20 +1,114 @@
 #include "importsettings.h"
 
-#include <QSettings>
+#include "codepage.h"
+#include "filewrite.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// The file as lines, without their line ends; nothing when it cannot be read.
+std::optional<QStringList> readLines(const QString &file)
+{
+    QByteArray bytes;
+    QString error;
+    if (!QFile::exists(file))
+        return QStringList();
+    if (!readWholeFile(file, bytes, error))
+        return std::nullopt;
+    QStringList lines = decodeCp1250(bytes).split(u'\n');
+    for (QString &line : lines)
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool isSection(const QString &line, const QString &section)
+{
+    const QString trimmed = line.trimmed();
+    return trimmed.startsWith(u'[') && trimmed.endsWith(u']')
+           && QStringView(trimmed).sliced(1, trimmed.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+}
+
+bool isAnySection(const QString &line)
+{
+    return line.trimmed().startsWith(u'[');
+}
+
+bool isKey(const QString &line, const QString &key)
+{
+    const qsizetype equals = line.indexOf(u'=');
+    return equals > 0 && QStringView(line).first(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0;
+}
+
+// Where the key's line stands in the section, and where the section ends;
+// -1 for a section the file lacks.
+struct KeyPlace {
+    qsizetype section = -1;
+    qsizetype line = -1;
+    qsizetype sectionEnd = -1;
+};
+
+KeyPlace findKey(const QStringList &lines, const QString &section, const QString &key)
+{
+    KeyPlace place;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (place.section < 0) {
+            if (isSection(lines[i], section))
+                place.section = i;
+            continue;
+        }
+        if (isAnySection(lines[i]))
+            break;
+        if (place.line < 0 && isKey(lines[i], key))
+            place.line = i;
+        if (!lines[i].trimmed().isEmpty())
+            place.sectionEnd = i + 1;
+    }
+    if (place.section >= 0 && place.sectionEnd < 0)
+        place.sectionEnd = place.section + 1;
+    return place;
+}
+
+} // namespace
 
 QString ProcitajPostavku(const QString &file, const QString &section, const QString &key, const QString &defaultValue)
 {
-    const QString value = QSettings(file, QSettings::IniFormat).value(section + u'/' + key).toString();
+    const std::optional<QStringList> lines = readLines(file);
+    if (!lines)
+        return defaultValue;
+    const KeyPlace place = findKey(*lines, section, key);
+    if (place.line < 0)
+        return defaultValue;
+    const QString &line = (*lines)[place.line];
+    const QString value = line.mid(line.indexOf(u'=') + 1).trimmed();
     return value.isEmpty() ? defaultValue : value;
 }
 
 bool SpremiPostavku(const QString &file, const QString &section, const QString &key, const QString &value)
 {
-    // QSettings replaces the file through a temporary one, never in place.
-    QSettings settings(file, QSettings::IniFormat);
-    settings.setValue(section + u'/' + key, value);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    // A character the code page lacks would come back as another folder.
+    if (!std::all_of(value.begin(), value.end(), fitsCp1250) || value.contains(u'\n') || value.contains(u'\r'))
+        return false;
+    std::optional<QStringList> lines = readLines(file);
+    if (!lines)
+        return false;
+    const QString line = key + u'=' + value;
+    const KeyPlace place = findKey(*lines, section, key);
+    if (place.line >= 0) {
+        (*lines)[place.line] = line;
+    } else if (place.section >= 0) {
+        lines->insert(place.sectionEnd, line);
+    } else {
+        *lines << u'[' + section + u']' << line;
+    }
+    QString error;
+    return saveFileAtomically(file, encodeCp1250(lines->join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")), error);
 }
 
 QString tidiedFolder(const QString &typed)
