@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <archive.h>
@@ -75,6 +76,7 @@ struct EntryFree {
 // One entry per line: the first byte picks a file, a folder, a symbolic or a
 // hard link, the rest is the name; a link's target follows a tab. Entries
 // libarchive refuses to write are left out, as a zip could not hold them.
+// A file holds its own name.
 QByteArray zipOf(QByteArrayView input)
 {
     QByteArray zip;
@@ -133,11 +135,60 @@ QString outsideChange(const QMap<QString, QByteArray> &before, const QMap<QStrin
     return {};
 }
 
+// After the entries, a line of its own "~" and then the damage done to the
+// slot's bytes: three bytes each, an offset (16 bits) and a mask XORed there.
+void damage(QByteArray &zip, QByteArrayView damages)
+{
+    if (zip.isEmpty())
+        return;
+    for (qsizetype i = 0; i + 3 <= damages.size(); i += 3) {
+        const qsizetype at = (quint8(damages[i]) | quint8(damages[i + 1]) << 8) % zip.size();
+        zip[at] = char(zip[at] ^ damages[i + 2]);
+    }
+}
+
+// Every file the restore changed in the data folder holds what an entry of
+// the slot held before the damage: damaged bytes must never be restored.
+QString damagedBytesRestored(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after,
+                             const QString &dataFolder, const QSet<QByteArray> &contents)
+{
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        if (!it.key().startsWith(dataFolder + u'/') || !it.value().startsWith("file ") || before.value(it.key()) == it.value())
+            continue;
+        if (!contents.contains(it.value()))
+            return QStringLiteral("\"%1\" was restored with bytes no entry of the slot held").arg(it.key());
+    }
+    return {};
+}
+
+struct ReadFree {
+    void operator()(archive *a) const { archive_read_free(a); }
+};
+
+// What each file entry of the undamaged slot holds, as walk() describes it.
+QSet<QByteArray> slotContents(const QByteArray &zip)
+{
+    QSet<QByteArray> contents;
+    const std::unique_ptr<archive, ReadFree> in(archive_read_new());
+    archive_read_support_format_zip(in.get());
+    if (archive_read_open_memory(in.get(), zip.constData(), size_t(zip.size())) != ARCHIVE_OK)
+        return contents;
+    archive_entry *entry = nullptr;
+    while (archive_read_next_header(in.get(), &entry) == ARCHIVE_OK) {
+        QByteArray bytes;
+        char buffer[4096];
+        for (la_ssize_t got; (got = archive_read_data(in.get(), buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, got);
+        contents.insert("file " + QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+    }
+    return contents;
+}
+
 } // namespace
 
 // The program's restore of an archive whose entries carry the input's names
-// and kinds writes nothing outside its data folder, makes no link, and leaves
-// no unpacking folder behind.
+// and kinds, its bytes perhaps damaged, writes nothing outside its data
+// folder, makes no link, and restores no byte the slot did not hold whole.
 QString checkRestore(QByteArrayView input)
 {
     static const QTemporaryDir scratch;
@@ -145,14 +196,24 @@ QString checkRestore(QByteArrayView input)
     const AppFolders folders(root);
     if (!makeScratchRoot(root, folders))
         return QStringLiteral("the scratch root could not be made");
+    const qsizetype split = QByteArrayView(input).indexOf("\n~\n");
+    const QByteArrayView entries = split < 0 ? input : input.first(split);
+    const QByteArray sound = zipOf(entries);
+    QByteArray zip = sound;
+    if (split >= 0)
+        damage(zip, input.sliced(split + 3));
     const QString slot = folders.archiveSlotPath(1);
-    if (!writeFile(slot, zipOf(input)))
+    if (!writeFile(slot, zip))
         return QStringLiteral("the archive could not be written");
     const QMap<QString, QByteArray> before = walk(root);
 
     SigurKopZamijeni(folders, slot, nullptr);
 
     const QDir base(root);
-    return outsideChange(before, walk(root), base.relativeFilePath(folders.dataFolder()),
-                         base.relativeFilePath(folders.preRestoreArchivePath()));
+    const QMap<QString, QByteArray> after = walk(root);
+    const QString dataFolder = base.relativeFilePath(folders.dataFolder());
+    if (const QString outside = outsideChange(before, after, dataFolder, base.relativeFilePath(folders.preRestoreArchivePath()));
+        !outside.isEmpty())
+        return outside;
+    return damagedBytesRestored(before, after, dataFolder, slotContents(sound));
 }

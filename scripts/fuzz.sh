@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for SECONDS (default
-# 300) on one core; naming checks (the folders of fuzz/corpus) runs only those.
+# 300) on one core, niced; naming checks (the folders of fuzz/corpus) runs
+# only those. Any sanitizer report, an input that takes over a second, or one
+# that takes over a gigabyte, fails the check.
 #   bash scripts/fuzz.sh [SECONDS [CHECK...]]
 # New inputs go to build/fuzz/corpus, crashes to build/fuzz/artifacts; a
 # crash found belongs in fuzz/corpus/<target>/ once its fault is mended.
@@ -49,8 +51,9 @@ for target in "${targets[@]}"; do
   mkdir -p "$work" "$artifacts"
   log="build/fuzz/$name.log"
   result="ok"
-  if ! "build/fuzz/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=30 \
-       -rss_limit_mb=4096 -artifact_prefix="$artifacts" "$work" "fuzz/corpus/$name" >"$log" 2>&1; then
+  # No input of these sizes may take a reader more than a second or a gigabyte.
+  if ! nice -n 19 "build/fuzz/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=1 \
+       -rss_limit_mb=1024 -malloc_limit_mb=1024 -artifact_prefix="$artifacts" "$work" "fuzz/corpus/$name" >"$log" 2>&1; then
     result="FAILED (see $log and $artifacts)"
     status=1
   fi
