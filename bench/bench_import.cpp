@@ -1,7 +1,7 @@
 // Loading the client's tables and building the book rows: a 5,000-row
 // document table and a 10,000-row payment table, as .xls. The baseline, in
 // the same run and interleaved, is FreeXL opening and closing the same two
-// workbooks, the least any import through FreeXL does.
+// workbooks: a library's bare read and decode of them.
 #include "clientimport.h"
 #include "timing.h"
 #include "workbookbuilder.h"

@@ -50,6 +50,34 @@ bool cellCountFits(qint64 cells, qint64 fileSize)
     return cells >= 0 && cells <= std::min(kLargest, kFloor + kPerByte * fileSize);
 }
 
+bool tableOfCells(const QList<SheetCell> &cells, qint64 fileSize, SheetTable &table)
+{
+    QList<const SheetCell *> filled;
+    for (const SheetCell &cell : cells)
+        if (!cell.text.isEmpty())
+            filled << &cell;
+    if (filled.isEmpty()) {
+        table = SheetTable();
+        return true;
+    }
+    int firstColumn = filled[0]->column, lastColumn = firstColumn, firstRow = filled[0]->row, lastRow = firstRow;
+    for (const SheetCell *cell : filled) {
+        firstColumn = std::min(firstColumn, cell->column);
+        lastColumn = std::max(lastColumn, cell->column);
+        firstRow = std::min(firstRow, cell->row);
+        lastRow = std::max(lastRow, cell->row);
+    }
+    if (!cellCountFits(qint64(lastColumn - firstColumn + 1) * (lastRow - firstRow + 1), fileSize))
+        return false;
+    SheetTable used(lastColumn - firstColumn + 1, lastRow - firstRow + 1);
+    used.m_firstSheetRow = firstRow;
+    used.m_firstSheetColumn = firstColumn;
+    for (const SheetCell *cell : filled)
+        used.setCell(cell->column - firstColumn, cell->row - firstRow, cell->text, cell->kind);
+    table = used;
+    return true;
+}
+
 bool readSheet(const QString &path, int sheet, SheetTable &table, QString &error)
 {
     if (path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))

@@ -9,6 +9,14 @@
 // the table takes them for a number, a date or a text.
 enum class CellKind : quint8 { Text, Number, Date, Boolean, Error };
 
+// A cell as a reader found it, at its place in the worksheet (from 0).
+struct SheetCell {
+    int column = 0;
+    int row = 0;
+    QString text;
+    CellKind kind = CellKind::Text;
+};
+
 // One worksheet as texts in the program's formats, from its first used row
 // and column to its last: numbers with "," before the decimals at a
 // spreadsheet's fifteen significant digits, dates as dd.MM.yyyy, texts as they
@@ -43,6 +51,8 @@ public:
     bool operator==(const SheetTable &other) const = default;
 
 private:
+    friend bool tableOfCells(const QList<SheetCell> &cells, qint64 fileSize, SheetTable &table);
+
     qsizetype at(int column, int row) const { return qsizetype(row) * m_columns + column; }
 
     int m_columns = 0;
@@ -52,6 +62,11 @@ private:
     QStringList m_texts;
     QList<CellKind> m_kinds;
 };
+
+// The table of the cells' used range; false when a file of this size may not
+// claim so large a range (see cellCountFits). A later cell of the same place
+// replaces an earlier one.
+bool tableOfCells(const QList<SheetCell> &cells, qint64 fileSize, SheetTable &table);
 
 // Whether a reader may make a table of this many cells for a file of this
 // size: a small file that claims a vast sheet is refused before anything is

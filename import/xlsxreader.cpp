@@ -237,13 +237,6 @@ struct SheetContext {
     QList<bool> dateStyles;
 };
 
-struct ParsedCell {
-    int column = 0;
-    int row = 0;
-    QString text;
-    CellKind kind = CellKind::Text;
-};
-
 // "B7" -> column 1, row 6; false for anything else.
 bool parseCellName(QStringView name, int &column, int &row)
 {
@@ -273,7 +266,7 @@ QString isoDateCellText(const QString &iso)
 enum class CellOutcome { Value, NoResult, ErrorResult, Broken };
 
 // The reader stands on a <c> element; reads to its end.
-CellOutcome readCell(QXmlStreamReader &reader, const SheetContext &context, ParsedCell &cell)
+CellOutcome readCell(QXmlStreamReader &reader, const SheetContext &context, SheetCell &cell)
 {
     const QXmlStreamAttributes attributes = reader.attributes();
     const QString type = attributes.value(QStringLiteral("t")).toString();
@@ -325,7 +318,7 @@ CellOutcome readCell(QXmlStreamReader &reader, const SheetContext &context, Pars
     return CellOutcome::Value;
 }
 
-bool readCells(const QByteArray &xml, const QString &part, const SheetContext &context, QList<ParsedCell> &cells,
+bool readCells(const QByteArray &xml, const QString &part, const SheetContext &context, QList<SheetCell> &cells,
                QString &reason)
 {
     QXmlStreamReader reader(xml);
@@ -349,7 +342,7 @@ bool readCells(const QByteArray &xml, const QString &part, const SheetContext &c
         if (reader.name() != u"c")
             continue;
         const QString name = reader.attributes().value(QStringLiteral("r")).toString();
-        ParsedCell cell;
+        SheetCell cell;
         if (name.isEmpty()) {
             cell.column = column + 1;
             cell.row = row;
@@ -378,32 +371,6 @@ bool readCells(const QByteArray &xml, const QString &part, const SheetContext &c
         reason = damaged(part);
         return false;
     }
-    return true;
-}
-
-bool tableOfCells(const QList<ParsedCell> &cells, qint64 fileSize, SheetTable &table, QString &reason)
-{
-    if (cells.isEmpty()) {
-        table = SheetTable();
-        return true;
-    }
-    int firstColumn = cells[0].column, lastColumn = firstColumn, firstRow = cells[0].row, lastRow = firstRow;
-    for (const ParsedCell &cell : cells) {
-        firstColumn = std::min(firstColumn, cell.column);
-        lastColumn = std::max(lastColumn, cell.column);
-        firstRow = std::min(firstRow, cell.row);
-        lastRow = std::max(lastRow, cell.row);
-    }
-    if (!cellCountFits(qint64(lastColumn - firstColumn + 1) * (lastRow - firstRow + 1), fileSize)) {
-        reason = kTooLarge;
-        return false;
-    }
-    SheetTable used(lastColumn - firstColumn + 1, lastRow - firstRow + 1);
-    used.setFirstSheetRow(firstRow);
-    used.setFirstSheetColumn(firstColumn);
-    for (const ParsedCell &cell : cells)
-        used.setCell(cell.column - firstColumn, cell.row - firstRow, cell.text, cell.kind);
-    table = used;
     return true;
 }
 
@@ -447,8 +414,14 @@ bool readTable(const QString &path, int sheet, SheetTable &table, QString &reaso
         reason = damaged(kStylesPart);
         return false;
     }
-    QList<ParsedCell> cells;
-    return readCells(parts.value(part), part, context, cells, reason) && tableOfCells(cells, fileSize, table, reason);
+    QList<SheetCell> cells;
+    if (!readCells(parts.value(part), part, context, cells, reason))
+        return false;
+    if (!tableOfCells(cells, fileSize, table)) {
+        reason = kTooLarge;
+        return false;
+    }
+    return true;
 }
 
 } // namespace

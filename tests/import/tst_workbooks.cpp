@@ -28,6 +28,9 @@ private Q_SLOTS:
     void savedByCalc();
     void refusedBeforeLibrariesMishandleThem_data();
     void refusedBeforeLibrariesMishandleThem();
+    void longTextsReadWhole_data();
+    void longTextsReadWhole();
+    void farCornerCellReadAsItIs();
 
 private:
     void formats()
@@ -222,11 +225,6 @@ void TestWorkbooks::unreadableFiles_data()
     BookSheet withPassword{.rows = {{txt("Datum placanja")}}};
     withPassword.globalRecords = biffRecord(0x002F, QByteArray::fromHex("0100 0100") + QByteArray(48, '\x5a'));
     QTest::newRow("password-protected xls") << "lozinka.xls" << xlsBytes(withPassword) << "zaštićena je lozinkom";
-    // FreeXL would allocate every sheet's size on opening: gigabytes for a
-    // file of a few kilobytes.
-    const BookSheet farCorner{.rows = {{num(1)}}, .firstRow = 65535, .firstColumn = 255};
-    QTest::newRow("xls sheets each with one cell at the last row and column")
-        << "kut.xls" << xlsBytes(BookWorkbook{.sheets = QList<BookSheet>(4, farCorner)}) << "tablica je prevelika";
     QTest::newRow("xlsx with cells at both ends of the sheet")
         << "kut.xlsx" << package("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>")
         << "tablica je prevelika";
@@ -331,33 +329,21 @@ void TestWorkbooks::savedByCalc()
     QCOMPARE(table.text(5, 2), "");
 }
 
-// Lengths and counts that FreeXL would follow outside its buffers, a second
-// worksheet size it would take for cells kept in the first, a cell given
-// twice, whose first value it would leak, and a root entry with siblings,
-// which libgsf would leak; each is refused before either reads the file.
+// A root directory entry with siblings, which libgsf would leak, records and
+// texts that run past what holds them, and an older format.
 void TestWorkbooks::refusedBeforeLibrariesMishandleThem_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     const BookSheet sheet{.rows = {{txt("Datum placanja"), date(QDate(2024, 3, 5))}}};
-    const auto withGlobal = [&](const QByteArray &record) {
-        BookSheet changed = sheet;
-        changed.globalRecords = record;
-        return xlsBytes(changed);
-    };
     const auto withSheetRecord = [&](const QByteArray &record) {
         BookSheet changed = sheet;
         changed.sheetRecords = record;
         return xlsBytes(changed);
     };
 
-    QByteArray longRootName = xlsBytes(sheet);
-    const qsizetype rootEntry = longRootName.indexOf(QByteArray::fromHex("52006f006f007400200045006e00"));
-    QVERIFY(rootEntry > 0);
-    longRootName[rootEntry + 0x40] = char(0xFF);
-    longRootName[rootEntry + 0x41] = char(0xFF);
-    QTest::newRow("directory entry name of 65535 bytes") << longRootName;
-
     QByteArray rootWithSibling = xlsBytes(sheet);
+    const qsizetype rootEntry = rootWithSibling.indexOf(QByteArray::fromHex("52006f006f007400200045006e00"));
+    QVERIFY(rootEntry > 0);
     rootWithSibling[rootEntry + 0x48] = 0x01;
     rootWithSibling[rootEntry + 0x49] = 0x00;
     rootWithSibling[rootEntry + 0x4A] = 0x00;
@@ -366,23 +352,65 @@ void TestWorkbooks::refusedBeforeLibrariesMishandleThem_data()
 
     QTest::newRow("record running past the stream")
         << compoundFile(xlsStream(sheet) + QByteArray::fromHex("0302 0001 00000000"));
-    QTest::newRow("format code of 39946 characters, one given")
-        << withGlobal(biffRecord(0x041E, QByteArray::fromHex("a400 0a9c 01 6400")));
     QTest::newRow("text cell of 65535 characters, three given")
         << withSheetRecord(biffRecord(0x0204, QByteArray::fromHex("0000 0100 0000 ffff 01 610062006300")));
     QTest::newRow("text cell without its count")
         << withSheetRecord(biffRecord(0x0204, QByteArray::fromHex("0000 0100 0000")));
-
-    QTest::newRow("number given again to a date cell")
-        << withSheetRecord(biffRecord(0x0203, QByteArray::fromHex("0000 0100 0000 0000000000005940")));
-
-    QTest::newRow("second worksheet size, too large to hold")
-        << withSheetRecord(biffRecord(0x0200, QByteArray::fromHex("00000000 00004000 0000 6400 0000")));
+    QTest::newRow("shared string past the table")
+        << withSheetRecord(biffRecord(0x00FD, QByteArray::fromHex("0000 0100 0000 07000000")));
 
     QByteArray biff5 = xlsStream(sheet);
     biff5[4] = 0x00;
     biff5[5] = 0x05;
     QTest::newRow("workbook stream of BIFF5") << compoundFile(biff5);
+}
+
+// Texts longer than a record, as spreadsheets write them: a shared string
+// over several CONTINUE records, and a label whose characters go on in
+// CONTINUE records, from one byte a character to two.
+void TestWorkbooks::longTextsReadWhole_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    const QString longText = QString("Čakovec, Đakovo; ").repeated(1200).left(20000);
+    QTest::newRow("shared string of 20,000 characters")
+        << xlsBytes(BookSheet{.rows = {{txt("Datum placanja"), txt(longText), txt("iza")}}}) << longText;
+    QByteArray continued = QByteArray::fromHex("0000 0100 0000 1027 00") + QByteArray(8000, 'a');
+    QByteArray rest = QByteArray::fromHex("01");
+    for (int i = 0; i < 2000; ++i)
+        rest += QByteArray::fromHex("7e01");
+    BookSheet withLabel{.rows = {{txt("Datum placanja")}}};
+    withLabel.sheetRecords = biffRecord(0x0204, continued) + biffRecord(0x003C, rest);
+    QTest::newRow("label of 10,000 characters over a CONTINUE")
+        << xlsBytes(withLabel) << QString(8000, 'a') + QString("ž").repeated(2000);
+}
+
+void TestWorkbooks::longTextsReadWhole()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    const QString path = m_dir.filePath("dugi.xls");
+    QVERIFY(writeFile(path, bytes));
+    SheetTable table;
+    QString error;
+    QVERIFY2(readSheet(path, kShownSheet, table, error), qPrintable(error));
+    QCOMPARE(table.text(1, 0).size(), text.size());
+    QCOMPARE(table.text(1, 0), text);
+}
+
+// A sheet's size is never allocated from what the file claims: one cell at
+// the last row and column of each of several sheets is read at once.
+void TestWorkbooks::farCornerCellReadAsItIs()
+{
+    const BookSheet farCorner{.rows = {{num(1)}}, .firstRow = 65535, .firstColumn = 255};
+    const QString path = m_dir.filePath("kut.xls");
+    QVERIFY(writeFile(path, xlsBytes(BookWorkbook{.sheets = QList<BookSheet>(4, farCorner)})));
+    SheetTable table;
+    QString error;
+    QVERIFY2(readSheet(path, kShownSheet, table, error), qPrintable(error));
+    QCOMPARE(table.rowCount(), 1);
+    QCOMPARE(table.text(0, 0), "1");
+    QCOMPARE(table.sheetCellName(0, 0), "IV65536");
 }
 
 void TestWorkbooks::refusedBeforeLibrariesMishandleThem()

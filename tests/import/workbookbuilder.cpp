@@ -62,21 +62,32 @@ QByteArray xf(int format)
     return biffRecord(0x00E0, Bytes().u16(0).u16(format).u16(0x0001).bytes(QByteArray(14, '\0')).data());
 }
 
-// The shared strings in records of at most 8224 bytes, split between strings.
+// The shared strings in records of at most 8224 bytes. As a spreadsheet
+// writes them, a string's characters run on into the next CONTINUE record,
+// which then begins with the flags byte of the characters that follow.
 QByteArray sstRecords(const QStringList &strings)
 {
+    constexpr int kLargestBody = 8224;
     QByteArray out;
     Bytes body;
     body.u32(quint32(strings.size())).u32(quint32(strings.size()));
     int type = 0x00FC;
+    const auto flush = [&] {
+        out += biffRecord(type, body.data());
+        body = Bytes();
+        type = 0x003C;
+    };
     for (const QString &text : strings) {
-        const QByteArray one = Bytes().unicode(text).data();
-        if (body.data().size() + one.size() > 8224) {
-            out += biffRecord(type, body.data());
-            body = Bytes();
-            type = 0x003C;
+        if (body.data().size() + 5 > kLargestBody)
+            flush();
+        body.u16(int(text.size())).u8(1);
+        for (const QChar c : text) {
+            if (body.data().size() + 2 > kLargestBody) {
+                flush();
+                body.u8(1);
+            }
+            body.u16(c.unicode());
         }
-        body.bytes(one);
     }
     return out + biffRecord(type, body.data());
 }
