@@ -156,6 +156,8 @@ void Tfr_karbunica::FormActivate()
     // The loading has already said which workbook it could not read.
     if (m_tablesUnreadable) {
         showCounts();
+        lb_excel_1->clear();
+        lb_excel_2->clear();
         setLight(false);
     } else if (!ProvjeriTablice()) {
         showMessage(this, QStringLiteral("Tablice nisu u skladu s propisom!"));

@@ -214,6 +214,7 @@ void TestImportWindow::missingWorkbookLeavesNoTables()
     QVERIFY(!window.isLightGreen());
     QCOMPARE(window.findChild<QLabel *>("lb_br_redova")->text(), "Broj redova: 0");
     QCOMPARE(window.findChild<QTableView *>("sg_kbn_1")->model()->rowCount(), 0);
+    QVERIFY(window.findChild<QLabel *>("lb_excel_1")->text().isEmpty());
     QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
     QCOMPARE(m_book.rowCount(), 2);
     QVERIFY(m_book.cell(0, 1).isEmpty());
