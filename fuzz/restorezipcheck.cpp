@@ -174,7 +174,8 @@ QSet<QByteArray> slotContents(const QByteArray &zip)
     if (archive_read_open_memory(in.get(), zip.constData(), size_t(zip.size())) != ARCHIVE_OK)
         return contents;
     archive_entry *entry = nullptr;
-    while (archive_read_next_header(in.get(), &entry) == ARCHIVE_OK) {
+    // A name the locale cannot spell is only a warning; the bytes are what count.
+    while (archive_read_next_header(in.get(), &entry) >= ARCHIVE_WARN) {
         QByteArray bytes;
         char buffer[4096];
         for (la_ssize_t got; (got = archive_read_data(in.get(), buffer, sizeof buffer)) > 0;)
