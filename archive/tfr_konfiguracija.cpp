@@ -64,6 +64,7 @@ Tfr_konfiguracija::Tfr_konfiguracija(const AppFolders &folders, ArchiveProgress 
     pages->addTab(buildPage(), QStringLiteral("Sigurnosne kopije"));
     BitBtn1 = new QPushButton(QStringLiteral("OK"));
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
     BitBtn2 = new QPushButton(QStringLiteral("Odustani"));
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     connect(BitBtn1, &QPushButton::clicked, this, &Tfr_konfiguracija::BitBtn1Click);
@@ -231,5 +232,7 @@ void Tfr_konfiguracija::changeEvent(QEvent *event)
 void Tfr_konfiguracija::showEvent(QShowEvent *event)
 {
     GridPricuva();
+    // Arrow keys choose a slot at once, and Enter restores it.
+    sg_pricuva->setFocus();
     QDialog::showEvent(event);
 }

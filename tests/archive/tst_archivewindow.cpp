@@ -103,6 +103,7 @@ void TestArchiveWindow::sevenZeroRowsWithoutSlots()
     QCOMPARE(column(grid, 2), (QStringList{"arhiva_1.fxc", "arhiva_2.fxc", "arhiva_3.fxc", "arhiva_4.fxc",
                                            "arhiva_5.fxc", "arhiva_6.fxc", "arhiva_7.fxc"}));
     QCOMPARE(grid->currentRow(), 0);
+    QCOMPARE(window.focusWidget(), grid);
     QVERIFY(grid->editTriggers() == QAbstractItemView::NoEditTriggers);
     // Every row and every column title whole at the window's size.
     for (int row = 0; row < 7; ++row)
