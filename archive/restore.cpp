@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QSet>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
