@@ -20,5 +20,6 @@ int main(int argc, char *argv[])
     QObject::connect(&program.start, &Tfr_nk::FormClose, &application, &QApplication::quit,
                      Qt::QueuedConnection);
     program.start.show();
+    program.archive.settleCutShortRestore();
     return application.exec();
 }

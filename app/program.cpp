@@ -81,11 +81,18 @@ void Program::archiveOnExit(const AppFolders &folders)
     }
 }
 
-// A changed book is settled before the restore can replace its file.
+// A changed book is settled before the restore can replace its file; while
+// it runs, no window can start other work on the data.
 void Program::restoreFromArchiveWindow()
 {
-    if (archive.ModalFormKon() && entry.mayDropBook())
-        archive.SigurKopZamijeni();
+    if (!archive.ModalFormKon() || !entry.mayDropBook())
+        return;
+    const QList<QWidget *> windows{&start, &entry, &bookView, &companies, &clientImport};
+    for (QWidget *window : windows)
+        window->setEnabled(false);
+    archive.SigurKopZamijeni();
+    for (QWidget *window : windows)
+        window->setEnabled(true);
 }
 
 // The fields are where the user types: the entry window stays in front.

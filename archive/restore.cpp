@@ -1,66 +1,39 @@
 #include "restore.h"
 
+#include "archivecheck.h"
 #include "archiveprogress.h"
+#include "filewrite.h"
 #include "paths.h"
-#include "restoreentry.h"
+#include "zipreading.h"
 #include "zipwriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
-#include <archive.h>
-#include <archive_entry.h>
-
+#include <cerrno>
 #include <filesystem>
-#include <memory>
-
-#ifndef Q_OS_WIN
-#include <langinfo.h>
-#include <locale.h>
-#endif
 
 namespace {
 
 using Status = RestoreOutcome::Status;
 
-struct ReadFree {
-    void operator()(archive *a) const { archive_read_free(a); }
-};
+constexpr qint64 kBlock = 4096;
+// What a stored zip adds to each file: headers, extra fields, descriptor.
+constexpr qint64 kZipOverheadPerFile = 1024;
+
 struct DiskFree {
     void operator()(archive *a) const { archive_write_free(a); }
 };
 
-// libarchive turns the UTF-8 names of a zip into the locale's characters, so
-// under a non-UTF-8 locale it loses every Croatian letter.
-class Utf8Names {
-public:
-    Utf8Names()
-    {
-#ifndef Q_OS_WIN
-        if (QByteArray(nl_langinfo(CODESET)) != "UTF-8" && (m_utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr)))
-            m_previous = uselocale(m_utf8);
-#endif
-    }
-    ~Utf8Names()
-    {
-#ifndef Q_OS_WIN
-        if (m_utf8) {
-            uselocale(m_previous);
-            freelocale(m_utf8);
-        }
-#endif
-    }
-    Utf8Names(const Utf8Names &) = delete;
-    Utf8Names &operator=(const Utf8Names &) = delete;
-
-private:
-#ifndef Q_OS_WIN
-    locale_t m_utf8 = nullptr;
-    locale_t m_previous = nullptr;
-#endif
-};
+QString journalPath(const AppFolders &folders)
+{
+    return workFolderOf(folders.dataFolder()) + QStringLiteral("/vracanje_u_tijeku");
+}
 
 // libarchive's secure extraction checks paths relative to the working folder.
 class WorkingFolder {
@@ -76,28 +49,6 @@ private:
     bool m_entered = false;
 };
 
-EntryKind kindOf(archive_entry *entry)
-{
-    if (archive_entry_hardlink(entry))
-        return EntryKind::Link;
-    switch (archive_entry_filetype(entry)) {
-    case AE_IFREG:
-        return EntryKind::File;
-    case AE_IFDIR:
-        return EntryKind::Folder;
-    case AE_IFLNK:
-        return EntryKind::Link;
-    default:
-        return EntryKind::Other;
-    }
-}
-
-QString entryName(archive_entry *entry)
-{
-    const char *name = archive_entry_pathname_utf8(entry);
-    return name ? QString::fromUtf8(name) : QStringLiteral("?");
-}
-
 void setDiskPath(archive_entry *entry, const QString &relative)
 {
 #ifdef Q_OS_WIN
@@ -107,119 +58,115 @@ void setDiskPath(archive_entry *entry, const QString &relative)
 #endif
 }
 
-QString archiveError(archive *a)
+DiskError diskError(archive *a)
 {
-    const char *text = archive_error_string(a);
-    return text ? QString::fromLocal8Bit(text) : QString();
+    return {.code = archive_errno(a), .text = archiveError(a)};
 }
 
-// Unpacks the archive into the staging folder: only files and folders whose
-// paths stay inside it.
+// Unpacks the planned files of the archive into the staging folder, every
+// libarchive result checked: a warning on writing is a failed file. Reads
+// the list of added files of a safety copy on the way.
 class Unpacker {
 public:
-    Unpacker(const QString &archivePath, ArchiveProgress *progress, RestoreOutcome &outcome)
+    Unpacker(const QString &archivePath, const RestorePlan &plan, ArchiveProgress *progress, RestoreOutcome &outcome)
         : m_archivePath(archivePath), m_size(QFileInfo(archivePath).size()), m_progress(progress), m_outcome(outcome)
     {
+        for (const PlannedFile &file : plan.files)
+            m_planned.insert(file.index, file.path);
     }
 
-    // The files unpacked, relative; empty with the outcome's status set on failure.
-    QStringList unpack(const QString &staging)
+    bool unpack(const QString &staging, QByteArray &addedFiles)
     {
         const Utf8Names names;
-        const std::unique_ptr<archive, ReadFree> zip(archive_read_new());
-        archive_read_support_format_zip(zip.get());
-        if (archive_read_open_filename(zip.get(), QFile::encodeName(m_archivePath).constData(), 64 * 1024)
-            != ARCHIVE_OK)
-            return failed(Status::ArchiveUnreadable, archiveError(zip.get()));
+        QString error;
+        const ReadArchive zip = openZip(m_archivePath, error);
+        if (!zip)
+            return failed(Status::ArchiveUnreadable, {}, {.text = error});
         const std::unique_ptr<archive, DiskFree> disk(archive_write_disk_new());
-        archive_write_disk_set_options(disk.get(), ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT
-                                                       | ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS
-                                                       | ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME);
+        if (archive_write_disk_set_options(disk.get(), ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT
+                                                           | ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS
+                                                           | ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME)
+            != ARCHIVE_OK)
+            return failed(Status::StagingFailed, {}, diskError(disk.get()));
         const WorkingFolder inStaging(staging);
         if (!inStaging.entered())
-            return failed(Status::Incomplete, QStringLiteral("Cannot Create ") + QDir::toNativeSeparators(staging));
+            return failed(Status::StagingFailed, staging, {.code = EACCES, .text = staging});
         m_progress.overall(0, ArchiveProgress::Phase::Start);
-        QStringList files;
         archive_entry *entry = nullptr;
-        for (int read; (read = archive_read_next_header(zip.get(), &entry)) != ARCHIVE_EOF;) {
+        for (int index = 0;; ++index) {
+            const int read = archive_read_next_header(zip.get(), &entry);
+            if (read == ARCHIVE_EOF)
+                break;
             if (read < ARCHIVE_WARN)
-                return failed(Status::ArchiveUnreadable, archiveError(zip.get()));
-            const QString name = entryName(entry);
-            const EntryKind kind = kindOf(entry);
-            const QString relative = restorablePath(name, kind);
-            if (relative.isEmpty()) {
-                m_outcome.refused << name;
-                continue;
+                return failed(Status::ArchiveUnreadable, {}, diskError(zip.get()));
+            bool unreadable = false;
+            const QString name = entryName(entry, unreadable);
+            const auto planned = m_planned.constFind(index);
+            if (planned != m_planned.cend()) {
+                if (!stage(zip.get(), disk.get(), entry, *planned))
+                    return false;
+            } else if (name == addedFilesEntryName() && !unreadable) {
+                if (!readBytes(zip.get(), name, addedFiles))
+                    return false;
             }
-            setDiskPath(entry, relative);
-            // A folder must stay open for the files that follow it.
-            archive_entry_set_perm(entry, (archive_entry_perm(entry) & 0777) | (kind == EntryKind::Folder ? 0700 : 0));
-            if (archive_write_header(disk.get(), entry) < ARCHIVE_WARN) {
-                m_outcome.refused << name;
-                continue;
-            }
-            if (kind == EntryKind::File && !copyData(zip.get(), disk.get(), relative, archive_entry_size(entry)))
-                return {};
-            if (archive_write_finish_entry(disk.get()) != ARCHIVE_OK)
-                return failed(Status::Incomplete, archiveError(disk.get()));
-            if (kind == EntryKind::File)
-                files << relative;
         }
         if (archive_write_close(disk.get()) != ARCHIVE_OK)
-            return failed(Status::Incomplete, archiveError(disk.get()));
+            return failed(Status::StagingFailed, {}, diskError(disk.get()));
         m_progress.overall(100, ArchiveProgress::Phase::End);
-        return unpackedFiles(staging, files);
+        return true;
     }
 
 private:
-    // A later entry of the same name replaces an earlier one, and a folder
-    // entry a file in its way: each path is moved once, and only if it is
-    // still a file.
-    static QStringList unpackedFiles(const QString &staging, QStringList files)
+    bool stage(archive *zip, archive *disk, archive_entry *entry, const QString &relative)
     {
-        files.removeDuplicates();
-        files.removeIf([&staging](const QString &relative) {
-            const QFileInfo unpacked(staging + QLatin1Char('/') + relative);
-            return unpacked.isSymLink() || !unpacked.isFile();
-        });
-        return files;
-    }
-
-    bool copyData(archive *zip, archive *disk, const QString &relative, qint64 size)
-    {
+        const qint64 size = archive_entry_size(entry);
+        setDiskPath(entry, relative);
+        if (archive_write_header(disk, entry) != ARCHIVE_OK)
+            return failed(Status::StagingFailed, relative, diskError(disk));
         m_progress.file(relative, 0);
         const void *block = nullptr;
         size_t length = 0;
         la_int64_t offset = 0;
         for (int read; (read = archive_read_data_block(zip, &block, &length, &offset)) != ARCHIVE_EOF;) {
-            if (read < ARCHIVE_WARN) {
-                failed(Status::ArchiveUnreadable, archiveError(zip));
-                return false;
-            }
-            if (archive_write_data_block(disk, block, length, offset) < ARCHIVE_WARN) {
-                failed(Status::Incomplete, archiveError(disk));
-                return false;
-            }
+            if (read != ARCHIVE_OK)
+                return failed(Status::ArchiveDamaged, relative, diskError(zip));
+            if (archive_write_data_block(disk, block, length, offset) != ARCHIVE_OK)
+                return failed(Status::StagingFailed, relative, diskError(disk));
             m_progress.file(relative, percentOf(offset + static_cast<qint64>(length), size));
             m_progress.overall(percentOf(archive_filter_bytes(zip, -1), m_size), ArchiveProgress::Phase::Running);
-            if (m_progress.stopped()) {
-                failed(Status::Cancelled, {});
-                return false;
-            }
+            if (m_progress.stopped())
+                return failed(Status::Cancelled, {}, {});
+        }
+        if (archive_write_finish_entry(disk) != ARCHIVE_OK)
+            return failed(Status::StagingFailed, relative, diskError(disk));
+        return true;
+    }
+
+    bool readBytes(archive *zip, const QString &name, QByteArray &bytes)
+    {
+        const void *block = nullptr;
+        size_t length = 0;
+        la_int64_t offset = 0;
+        for (int read; (read = archive_read_data_block(zip, &block, &length, &offset)) != ARCHIVE_EOF;) {
+            if (read != ARCHIVE_OK)
+                return failed(Status::ArchiveDamaged, name, diskError(zip));
+            bytes.append(static_cast<const char *>(block), static_cast<qsizetype>(length));
         }
         return true;
     }
 
-    QStringList failed(Status status, const QString &error)
+    bool failed(Status status, const QString &file, const DiskError &error)
     {
         m_outcome.status = status;
+        m_outcome.file = file;
         m_outcome.error = error;
         m_progress.overall(100, ArchiveProgress::Phase::End);
-        return {};
+        return false;
     }
 
     QString m_archivePath;
     qint64 m_size;
+    QHash<int, QString> m_planned;
     ProgressSink m_progress;
     RestoreOutcome &m_outcome;
 };
@@ -240,7 +187,7 @@ bool makeRealFolders(const QString &dataFolder, const QString &relativeFolder)
     return true;
 }
 
-bool replaceFile(const QString &from, const QString &to, QString &error)
+bool replaceFile(const QString &from, const QString &to, DiskError &error)
 {
     const QFileInfo target(to);
     if (target.exists() && !target.isSymLink() && !target.isWritable())
@@ -248,30 +195,196 @@ bool replaceFile(const QString &from, const QString &to, QString &error)
     std::error_code failed;
     std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), failed);
     if (failed)
-        error = QStringLiteral("Cannot Create ") + QDir::toNativeSeparators(to) + QStringLiteral(": ")
-                + QString::fromStdString(failed.message());
+        error = {.code = failed.value(), .text = QString::fromStdString(failed.message())};
     return !failed;
 }
 
-void moveIntoDataFolder(const QString &staging, const QStringList &files, const QString &dataFolder,
-                        RestoreOutcome &outcome)
+// A link or a file of the folder's name could lead the staging elsewhere.
+void makeWorkFolder(const QString &workFolder)
 {
-    for (const QString &relative : files) {
-        if (!makeRealFolders(dataFolder, QFileInfo(relative).path() == QLatin1String(".") ? QString()
-                                                                                             : QFileInfo(relative).path())) {
-            outcome.refused << relative;
+    const QFileInfo info(workFolder);
+    if (info.isSymLink() || (info.exists() && !info.isDir()))
+        QFile::remove(workFolder);
+    QDir().mkdir(workFolder);
+}
+
+bool isThere(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// No stop is taken here: a restore stopped halfway would leave old and
+// restored books mixed.
+void moveIntoDataFolder(const QString &staging, const RestorePlan &plan, const QList<CheckedEntry> &entries,
+                        const QString &dataFolder, ArchiveProgress *progress, RestoreOutcome &outcome)
+{
+    ProgressSink moving(progress);
+    for (const PlannedFile &file : plan.files) {
+        moving.file(file.path, 100);
+        moving.overall(percentOf(&file - plan.files.data(), plan.files.size()), ArchiveProgress::Phase::Running);
+        const QString target = dataFolder + QLatin1Char('/') + file.path;
+        const QString folder = QFileInfo(file.path).path();
+        if (!makeRealFolders(dataFolder, folder == QLatin1String(".") ? QString() : folder)) {
+            outcome.refused.append({entries[file.index].name, Refusal::FileInTheWay});
             continue;
         }
-        if (!replaceFile(staging + QLatin1Char('/') + relative, dataFolder + QLatin1Char('/') + relative,
-                         outcome.error)) {
-            outcome.status = Status::Incomplete;
-            return;
+        if (QFileInfo(target).isDir() && !QFileInfo(target).isSymLink()) {
+            outcome.refused.append({entries[file.index].name, Refusal::FolderInTheWay});
+            continue;
         }
-        ++outcome.restored;
+        DiskError error;
+        if (replaceFile(staging + QLatin1Char('/') + file.path, target, error))
+            ++outcome.restored;
+        else
+            outcome.failed.append({.path = file.path, .error = error});
     }
 }
 
+// The files of an undone restore's list that it added; each is removed if
+// it is still a file (a folder or a name that could lead out stays).
+int removeAddedFiles(const QString &dataFolder, const QByteArray &list)
+{
+    int removed = 0;
+    for (const QString &line : QString::fromUtf8(list).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString relative = restorablePath(line, EntryKind::File);
+        const QFileInfo added(dataFolder + QLatin1Char('/') + relative);
+        if (!relative.isEmpty() && (added.isFile() || added.isSymLink()) && QFile::remove(added.filePath()))
+            ++removed;
+    }
+    return removed;
+}
+
+QByteArray addedFilesList(const RestorePlan &plan, const QString &dataFolder)
+{
+    QByteArray list;
+    for (const PlannedFile &file : plan.files)
+        if (!isThere(dataFolder + QLatin1Char('/') + file.path))
+            list += file.path.toUtf8() + '\n';
+    return list;
+}
+
+// Staging and the safety copy, on one disk or on two.
+bool enoughSpace(const AppFolders &folders, qint64 staging, qint64 safetyCopy, RestoreOutcome &outcome)
+{
+    const QStorageInfo dataDisk(folders.dataFolder());
+    const QStorageInfo archiveDisk(folders.archiveFolder());
+    const bool oneDisk = dataDisk.device() == archiveDisk.device();
+    const auto fits = [&outcome](qint64 needed, const QStorageInfo &disk) {
+        if (!disk.isValid() || needed <= disk.bytesAvailable())
+            return true;
+        outcome.status = Status::NoSpace;
+        outcome.needed = needed;
+        outcome.available = disk.bytesAvailable();
+        return false;
+    };
+    return oneDisk ? fits(staging + safetyCopy, dataDisk) : fits(staging, dataDisk) && fits(safetyCopy, archiveDisk);
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QLocale(QLocale::Croatian, QLocale::Croatia).toString(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1)
+           + QStringLiteral(" MB");
+}
+
+QString libraryText(const DiskError &error)
+{
+    return error.text.isEmpty() ? QString() : QStringLiteral("\n(") + error.text + QLatin1Char(')');
+}
+
+Status statusOf(ArchiveCheck::Status check)
+{
+    switch (check) {
+    case ArchiveCheck::Status::Whole:
+        break;
+    case ArchiveCheck::Status::Missing:
+        return Status::ArchiveMissing;
+    case ArchiveCheck::Status::Unreadable:
+        return Status::ArchiveUnreadable;
+    case ArchiveCheck::Status::Damaged:
+        return Status::ArchiveDamaged;
+    case ArchiveCheck::Status::TooLarge:
+        return Status::TooLarge;
+    case ArchiveCheck::Status::Cancelled:
+        return Status::Cancelled;
+    }
+    return Status::Restored;
+}
+
+RestoreOutcome restore(const AppFolders &folders, const QString &archivePath, ArchiveProgress *progress)
+{
+    RestoreOutcome outcome;
+    const QString dataFolder = folders.dataFolder();
+    const qint64 dataBytes = archivedBytes(dataFolder);
+    ProgressShare checking(progress, 0, 35);
+    const ArchiveCheck check = checkArchive(archivePath, &checking, restoreSizeLimit(dataBytes));
+    outcome.status = statusOf(check.status);
+    outcome.file = check.entry;
+    outcome.error.text = check.error;
+    if (outcome.status == Status::TooLarge) {
+        outcome.needed = check.unpackedSize;
+        outcome.available = restoreSizeLimit(dataBytes);
+    }
+    if (outcome.status != Status::Restored)
+        return outcome;
+
+    const RestorePlan plan = planRestore(check.entries);
+    outcome.refused = plan.refused;
+    const qint64 staging = plan.bytes + kBlock * plan.files.size();
+    const qint64 safetyCopy = dataBytes + kZipOverheadPerFile * (archivedFiles(dataFolder).size() + 1);
+    if (!enoughSpace(folders, staging, safetyCopy, outcome))
+        return outcome;
+
+    const QString workFolder = workFolderOf(dataFolder);
+    makeWorkFolder(workFolder);
+    QTemporaryDir stagingFolder(workFolder + QStringLiteral("/Vracanje-XXXXXX"));
+    if (!stagingFolder.isValid()) {
+        outcome.status = Status::StagingFailed;
+        outcome.error = {.code = EACCES, .text = stagingFolder.errorString()};
+        return outcome;
+    }
+    ProgressShare unpacking(progress, 35, 65);
+    QByteArray addedByUndoneRestore;
+    if (!Unpacker(archivePath, plan, &unpacking, outcome).unpack(stagingFolder.path(), addedByUndoneRestore))
+        return outcome;
+
+    // Stored, not deflated: it only undoes this restore and is replaced by the next one.
+    ProgressShare safetyCopying(progress, 65, 98);
+    switch (writeArchive(dataFolder, folders.preRestoreArchivePath(), &safetyCopying, outcome.error, Compression::Store,
+                         {{.name = addedFilesEntryName(), .bytes = addedFilesList(plan, dataFolder)}})) {
+    case ArchiveOutcome::Written:
+        break;
+    case ArchiveOutcome::Cancelled:
+        outcome.status = Status::Cancelled;
+        return outcome;
+    case ArchiveOutcome::Failed:
+        outcome.status = Status::SafetyCopyFailed;
+        return outcome;
+    }
+
+    QString journalError;
+    if (!saveFileAtomically(journalPath(folders), QFile::encodeName(archivePath), journalError)) {
+        outcome.status = Status::SafetyCopyFailed;
+        outcome.error = {.code = EIO, .text = journalError};
+        return outcome;
+    }
+    ProgressShare moving(progress, 98, 100);
+    moveIntoDataFolder(stagingFolder.path(), plan, check.entries, dataFolder, &moving, outcome);
+    if (archivePath == folders.preRestoreArchivePath())
+        outcome.removed = removeAddedFiles(dataFolder, addedByUndoneRestore);
+    syncFolderOf(dataFolder + QStringLiteral("/."));
+    forgetCutShortRestore(folders);
+    if (!outcome.failed.isEmpty())
+        outcome.status = Status::Incomplete;
+    return outcome;
+}
+
 } // namespace
+
+qint64 restoreSizeLimit(qint64 dataFolderBytes)
+{
+    return 20 * dataFolderBytes + (qint64(1) << 30);
+}
 
 RestoreOutcome SigurKopZamijeni(const AppFolders &folders, const QString &archivePath, ArchiveProgress *progress)
 {
@@ -284,34 +397,18 @@ RestoreOutcome SigurKopZamijeni(const AppFolders &folders, const QString &archiv
         outcome.status = Status::ArchiveMissing;
         return outcome;
     }
-    QTemporaryDir staging(folders.programFolder() + QStringLiteral("/Vracanje-XXXXXX"));
-    if (!staging.isValid()) {
-        outcome.status = Status::Incomplete;
-        outcome.error = QStringLiteral("Cannot Create ") + QDir::toNativeSeparators(staging.path());
-        return outcome;
-    }
-    const QStringList files = Unpacker(archivePath, progress, outcome).unpack(staging.path());
-    if (outcome.status != Status::Restored)
-        return outcome;
-    // Stored, not deflated: it only undoes this restore and is replaced by the next one.
-    switch (writeArchive(folders.dataFolder(), folders.preRestoreArchivePath(), progress, outcome.error,
-                         Compression::Store)) {
-    case ArchiveOutcome::Written:
-        break;
-    case ArchiveOutcome::Cancelled:
-        outcome.status = Status::Cancelled;
-        return outcome;
-    case ArchiveOutcome::Failed:
-        outcome.status = Status::SafetyCopyFailed;
-        return outcome;
-    }
-    moveIntoDataFolder(staging.path(), files, folders.dataFolder(), outcome);
+    // One progress window for every step, so that it never closes between them.
+    ProgressSink whole(progress);
+    whole.overall(0, ArchiveProgress::Phase::Start);
+    outcome = restore(folders, archivePath, progress);
+    whole.overall(100, ArchiveProgress::Phase::End);
     return outcome;
 }
 
 QString restoreMessage(const RestoreOutcome &outcome, const QString &archivePath)
 {
     const QString archive = QDir::toNativeSeparators(archivePath);
+    const QString nothingChanged = QStringLiteral("Vraćanje nije provedeno, ništa nije promijenjeno.");
     QString text;
     switch (outcome.status) {
     case Status::DataFolderMissing:
@@ -319,24 +416,73 @@ QString restoreMessage(const RestoreOutcome &outcome, const QString &archivePath
     case Status::ArchiveMissing:
         return QStringLiteral("Sigurnosna kopija ne postoji: ") + archive + QStringLiteral("\nNišta nije promijenjeno.");
     case Status::ArchiveUnreadable:
-        return QStringLiteral("Sigurnosna kopija nije ispravna: ") + archive + QLatin1Char('\n') + outcome.error
-               + QStringLiteral("\nNišta nije promijenjeno.");
+        return QStringLiteral("Sigurnosna kopija nije ispravna: ") + archive
+               + QStringLiteral("\nOdaberite drugu sigurnosnu kopiju. Ništa nije promijenjeno.") + libraryText(outcome.error);
+    case Status::ArchiveDamaged:
+        return QStringLiteral("Sigurnosna kopija je oštećena: zapis „%1” u %2 ne može se pročitati bez greške.\n"
+                              "Odaberite drugu sigurnosnu kopiju. Ništa nije promijenjeno.")
+                   .arg(outcome.file, archive)
+               + libraryText(outcome.error);
+    case Status::TooLarge:
+        return QStringLiteral("Sigurnosna kopija %1 raspakirala bi se u više od %2, a dopušteno je najviše %3 (20 puta "
+                              "veličina mape s knjigama i još 1 GB).\n")
+                   .arg(archive, megabytes(outcome.needed), megabytes(outcome.available))
+               + nothingChanged;
+    case Status::NoSpace:
+        return QStringLiteral("Na disku nema dovoljno mjesta za vraćanje: potrebno je %1, a slobodno je %2.\n"
+                              "Oslobodite prostor na disku pa ponovite vraćanje. Ništa nije promijenjeno.")
+            .arg(megabytes(outcome.needed), megabytes(outcome.available));
+    case Status::StagingFailed:
+        return QStringLiteral("Datoteku „%1” iz sigurnosne kopije nije moguće raspakirati: %2.\n")
+                   .arg(QDir::toNativeSeparators(outcome.file), diskCause(outcome.error))
+               + nothingChanged + libraryText(outcome.error);
     case Status::SafetyCopyFailed:
-        return QStringLiteral("Trenutne knjige nije moguće arhivirati u ")
-               + QDir::toNativeSeparators(QFileInfo(archivePath).path()) + QLatin1Char('\n') + outcome.error
-               + QStringLiteral("\nVraćanje nije provedeno, ništa nije promijenjeno.");
+        return QStringLiteral("Trenutne knjige nije moguće arhivirati u %1: %2.\nBez te kopije vraćanje se ne bi moglo "
+                              "poništiti. ")
+                   .arg(QDir::toNativeSeparators(QFileInfo(archivePath).path()), diskCause(outcome.error))
+               + nothingChanged + libraryText(outcome.error);
     case Status::Cancelled:
         return QStringLiteral("Vraćanje je prekinuto. Ništa nije promijenjeno.");
     case Status::Incomplete:
-        text = QStringLiteral("Vraćanje nije dovršeno: ") + outcome.error + QLatin1Char('\n');
+        text = QStringLiteral("Vraćanje nije dovršeno: ove datoteke nisu vraćene i ostale su kakve su bile:\n");
+        for (const RestoreOutcome::FailedFile &failed : outcome.failed)
+            text += QDir::toNativeSeparators(failed.path) + QStringLiteral(" – ") + diskCause(failed.error)
+                    + libraryText(failed.error) + QLatin1Char('\n');
+        text += QStringLiteral("Stanje prije vraćanja vraća gumb „Poništi vraćanje” u prozoru Arhiva.\n");
         break;
     case Status::Restored:
         break;
     }
     text += QStringLiteral("Vraćeno datoteka: %1.").arg(outcome.restored);
-    if (!outcome.refused.isEmpty())
-        text += QStringLiteral("\nOvi zapisi arhive nisu vraćeni jer bi pisali izvan mape s knjigama ili nisu obične "
-                               "datoteke:\n")
-                + outcome.refused.join(QLatin1Char('\n'));
+    if (outcome.removed > 0)
+        text += QStringLiteral("\nUklonjeno datoteka koje je dodalo poništeno vraćanje: %1.").arg(outcome.removed);
+    if (!outcome.refused.isEmpty()) {
+        text += QStringLiteral("\nOvi zapisi arhive nisu vraćeni:");
+        for (const RefusedEntry &refused : outcome.refused)
+            text += QLatin1Char('\n') + refused.name + QStringLiteral(" – ") + refusalText(refused.refusal);
+    }
     return text;
+}
+
+void removeRestoreLeftovers(const AppFolders &folders)
+{
+    const QDir workFolder(workFolderOf(folders.dataFolder()));
+    for (const QString &staging : workFolder.entryList({QStringLiteral("Vracanje-*")}, QDir::Dirs | QDir::Hidden))
+        QDir(workFolder.filePath(staging)).removeRecursively();
+    // Where earlier versions staged a restore.
+    const QDir programFolder(folders.programFolder());
+    for (const QString &staging : programFolder.entryList({QStringLiteral("Vracanje-*")}, QDir::Dirs | QDir::Hidden))
+        QDir(programFolder.filePath(staging)).removeRecursively();
+    removeLeftTemporaries(folders);
+}
+
+bool restoreWasCutShort(const AppFolders &folders)
+{
+    return QFileInfo::exists(journalPath(folders));
+}
+
+void forgetCutShortRestore(const AppFolders &folders)
+{
+    QFile::remove(journalPath(folders));
+    syncFolderOf(journalPath(folders));
 }

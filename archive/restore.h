@@ -1,28 +1,71 @@
 #pragma once
 
+#include "diskerror.h"
+#include "restoreentry.h"
+
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 class AppFolders;
 class ArchiveProgress;
 
 struct RestoreOutcome {
-    enum class Status { Restored, DataFolderMissing, ArchiveMissing, ArchiveUnreadable, SafetyCopyFailed, Cancelled, Incomplete };
+    enum class Status {
+        Restored,
+        DataFolderMissing,
+        ArchiveMissing,
+        ArchiveUnreadable,
+        ArchiveDamaged,
+        TooLarge,
+        NoSpace,
+        StagingFailed,
+        SafetyCopyFailed,
+        Cancelled,
+        Incomplete
+    };
+    struct FailedFile {
+        QString path;
+        DiskError error;
+    };
 
     Status status = Status::Restored;
     int restored = 0;
-    // Archive entries that were not restored: links, devices, paths that
-    // would lead outside the data folder.
-    QStringList refused;
-    QString error;
+    // Files that the undone restore had added, removed again.
+    int removed = 0;
+    QList<RefusedEntry> refused;
+    // Files whose rename into the data folder failed: they stay as they were.
+    QList<FailedFile> failed;
+    // The entry or file a failure concerns, and why it failed.
+    QString file;
+    DiskError error;
+    // Bytes needed and bytes there are (free space, or the size limit).
+    qint64 needed = 0;
+    qint64 available = 0;
 };
 
-// Restores the data folder from the archive. The archive is first unpacked
-// into a folder of its own, so a broken or stopped unpacking changes nothing;
-// then the current data folder is archived for undoing the restore, and only
-// then is each unpacked file renamed over its target, read-only ones too.
-// Files the archive lacks stay; nothing outside the data folder is written.
+// Restores the data folder from the archive. The whole archive is first read
+// and checked (every entry to its end with its CRC, its unpacked size against
+// a limit and the free space); then it is unpacked into the program's work
+// folder inside the data folder; then the current data folder is archived,
+// and read back whole, for undoing the restore; only then is each unpacked
+// file renamed over its target, read-only ones too, under a journal that
+// tells the next start when this was cut short. Restoring the safety copy
+// also removes the files that the undone restore added. Other files stay;
+// nothing outside the data folder is written.
 RestoreOutcome SigurKopZamijeni(const AppFolders &folders, const QString &archivePath, ArchiveProgress *progress);
 
 // What the user is told after a restore.
 QString restoreMessage(const RestoreOutcome &outcome, const QString &archivePath);
+
+// The unpacked size above which an archive is not restored: 20 times the data
+// folder's archived bytes, and 1 GiB more.
+qint64 restoreSizeLimit(qint64 dataFolderBytes);
+
+// At start-up, before any restore can run: the staging folders and temporary
+// archives of a restore or an archive that was killed are removed.
+void removeRestoreLeftovers(const AppFolders &folders);
+
+// A restore was killed while it renamed its files: the data folder holds some
+// restored files and some old ones. Forgetting it removes the journal.
+bool restoreWasCutShort(const AppFolders &folders);
+void forgetCutShortRestore(const AppFolders &folders);

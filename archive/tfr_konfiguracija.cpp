@@ -28,9 +28,10 @@ const char kInstructions[] =
     "<p>Kad korisnik <b>zatvara</b> program, automatski se provodi sigurnosno kopiranje. Sigurnosne kopije nalaze "
     "se u ovoj mapi:<br>"
     "<font color=\"blue\"><b>&lt;[x]\\LumbracPartneri\\Raravazo veveve\\Arhiva&gt;</b></font></p>"
-    "<p>Kad korisnik želi <b>zamijeniti</b> postojeće dokumente s dokumentima iz arhive (<font color=\"red\"><b>"
-    "upozorenje: zamjena je nepovratna</b></font>), postupa na sljedeći način:</p>"
-    "<ul><li>odabire arhivski dokument</li><li>klikne na gumb <b>OK</b></li></ul>";
+    "<p>Kad korisnik želi <b>zamijeniti</b> postojeće dokumente s dokumentima iz arhive, postupa na sljedeći način:</p>"
+    "<ul><li>odabire arhivski dokument</li><li>klikne na gumb <b>OK</b></li></ul>"
+    "<p>Vraćanje se može jednom poništiti gumbom <b>Poništi vraćanje</b>: on vraća dokumente kakvi su bili prije "
+    "posljednjeg vraćanja.</p>";
 
 const char kDataFolderLabel[] = "[x]\\LumbracPartneri\\Raravazo veveve\\Data";
 
@@ -63,7 +64,8 @@ Tfr_konfiguracija::Tfr_konfiguracija(const AppFolders &folders, ArchiveProgress 
     pages->addTab(buildPage(), QStringLiteral("Sigurnosne kopije"));
     BitBtn1 = new QPushButton(QStringLiteral("OK"));
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("Cancel"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(QStringLiteral("Odustani"));
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     connect(BitBtn1, &QPushButton::clicked, this, &Tfr_konfiguracija::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
@@ -94,6 +96,8 @@ QWidget *Tfr_konfiguracija::buildPage()
     sg_pricuva->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sg_pricuva->setSelectionBehavior(QAbstractItemView::SelectRows);
     sg_pricuva->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Seven rows and the titles fit the window's height without a scroll bar.
+    sg_pricuva->verticalHeader()->setDefaultSectionSize(sg_pricuva->fontMetrics().height() + 6);
 
     reArhiva = new QTextEdit;
     reArhiva->setObjectName(QStringLiteral("reArhiva"));
@@ -133,10 +137,14 @@ QWidget *Tfr_konfiguracija::buildPage()
 
 void Tfr_konfiguracija::FormCreate()
 {
+    // The designed widths, widened where this machine's font needs more for a title.
     const int widths[] = {60, 95, 100};
-    for (int column = 0; column < 3; ++column)
-        sg_pricuva->setColumnWidth(column, widths[column]);
-    sg_pricuva->setFixedWidth(60 + 95 + 100 + 2 * sg_pricuva->frameWidth() + 4);
+    int total = 0;
+    for (int column = 0; column < 3; ++column) {
+        sg_pricuva->setColumnWidth(column, qMax(widths[column], sg_pricuva->horizontalHeader()->sectionSizeHint(column)));
+        total += sg_pricuva->columnWidth(column);
+    }
+    sg_pricuva->setFixedWidth(total + 2 * sg_pricuva->frameWidth() + 4);
     for (int row = 0; row < kSlotCount; ++row)
         for (int column = 0; column < 3; ++column)
             sg_pricuva->setItem(row, column, fixedItem(column == 0 ? QString::number(row + 1) : QString()));
@@ -181,9 +189,28 @@ void Tfr_konfiguracija::bt_ponistiClick()
 void Tfr_konfiguracija::SigurKopZamijeni()
 {
     const RestoreOutcome outcome = ::SigurKopZamijeni(m_folders, m_chosenArchive, m_progress);
-    if (outcome.restored > 0)
+    if (outcome.restored > 0 || outcome.removed > 0)
         Q_EMIT dataFolderRestored();
     showMessage(parentWidget(), restoreMessage(outcome, m_chosenArchive));
+}
+
+void Tfr_konfiguracija::settleCutShortRestore()
+{
+    removeRestoreLeftovers(m_folders);
+    if (!restoreWasCutShort(m_folders))
+        return;
+    const bool undo =
+        QFileInfo::exists(m_folders.preRestoreArchivePath())
+        && askYesNo(parentWidget(),
+                    QStringLiteral("Posljednje vraćanje iz arhive nije dovršeno: program je prekinut dok je zamjenjivao "
+                                   "datoteke, pa su neke knjige vraćene, a neke nisu.\nPoništiti vraćanje i vratiti "
+                                   "knjige kakve su bile prije njega?\n(To se može i kasnije, gumbom „Poništi vraćanje” "
+                                   "u prozoru Arhiva.)"));
+    forgetCutShortRestore(m_folders);
+    if (!undo)
+        return;
+    m_chosenArchive = m_folders.preRestoreArchivePath();
+    SigurKopZamijeni();
 }
 
 void Tfr_konfiguracija::Button1Click()
@@ -205,5 +232,7 @@ void Tfr_konfiguracija::changeEvent(QEvent *event)
 void Tfr_konfiguracija::showEvent(QShowEvent *event)
 {
     GridPricuva();
+    // Arrow keys choose a slot at once, and Enter restores it.
+    sg_pricuva->setFocus();
     QDialog::showEvent(event);
 }

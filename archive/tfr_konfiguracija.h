@@ -24,6 +24,9 @@ public:
     bool ModalFormKon();
     // Restores the data folder from the archive chosen when the window closed.
     void SigurKopZamijeni();
+    // At start-up: removes what killed restores left, and when one was
+    // killed among its renames says so and offers to undo it.
+    void settleCutShortRestore();
     void GridPricuva();
     void Button1Click();
     // The archive the next restore reads: the current row's slot, or the

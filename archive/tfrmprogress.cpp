@@ -29,6 +29,8 @@ TfrmProgress::TfrmProgress(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmProgress"));
     setWindowTitle(QStringLiteral("Napredovanje"));
+    // While an archive or a restore runs, nothing else may reach the data.
+    setWindowModality(Qt::ApplicationModal);
 
     pn_glavni = new QWidget(this);
     pn_glavni->setObjectName(QStringLiteral("pn_glavni"));
@@ -42,7 +44,7 @@ TfrmProgress::TfrmProgress(QWidget *parent)
     lbFile->setObjectName(QStringLiteral("lbFile"));
     lbFile->setWordWrap(true);
     gFile = addGauge(pn_drugi, QStringLiteral("gFile"));
-    btCancel = new QPushButton(QStringLiteral("&Cancel"), pn_drugi);
+    btCancel = new QPushButton(QStringLiteral("&Odustani"), pn_drugi);
     btCancel->setObjectName(QStringLiteral("btCancel"));
     btCancel->setAutoDefault(false);
     connect(btCancel, &QPushButton::clicked, this, &TfrmProgress::btCancelClick);

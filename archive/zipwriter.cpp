@@ -1,22 +1,29 @@
 #include "zipwriter.h"
 
+#include "archivecheck.h"
 #include "archiveprogress.h"
 #include "archiveslots.h"
 #include "filewrite.h"
 #include "paths.h"
+#include "restoreentry.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -39,9 +46,25 @@ bool matchesMask(const QString &name)
     return false;
 }
 
-la_ssize_t writeToSaveFile(archive *, void *file, const void *buffer, size_t length)
+// Called at once after the failed call, while errno still tells why.
+DiskError fileError(const QFileDevice &file, const QString &what)
 {
-    return static_cast<QSaveFile *>(file)->write(static_cast<const char *>(buffer), static_cast<qint64>(length));
+    const int code = errno;
+    return {.code = file.error() == QFileDevice::ResourceError ? ENOSPC : code != 0 ? code : EIO,
+            .text = what + QDir::toNativeSeparators(file.fileName()) + QStringLiteral(": ") + file.errorString()};
+}
+
+// Every failed write fails the archive: libarchive is told with the cause.
+la_ssize_t writeToFile(archive *a, void *out, const void *buffer, size_t length)
+{
+    auto *file = static_cast<QFile *>(out);
+    errno = 0;
+    const qint64 written = file->write(static_cast<const char *>(buffer), static_cast<qint64>(length));
+    if (written == static_cast<qint64>(length))
+        return written;
+    const DiskError error = fileError(*file, QStringLiteral("Cannot write "));
+    archive_set_error(a, error.code, "%s", error.text.toUtf8().constData());
+    return -1;
 }
 
 int fileMode(const QString &path)
@@ -57,23 +80,98 @@ struct ArchivedFile {
     qint64 size;
 };
 
-class ZipWriter {
+// An archive file that takes its target's name only once it is on the disk
+// and reads back as written.
+class PendingArchive {
 public:
-    ZipWriter(QSaveFile &out, ArchiveProgress *progress, Compression compression)
-        : m_zip(archive_write_new()), m_progress(progress), m_block(kBlockSize, Qt::Uninitialized)
+    explicit PendingArchive(const QString &target) : m_target(target), m_file(target + QStringLiteral(".XXXXXX")) {}
+
+    bool open(DiskError &error)
     {
-        archive_write_set_format_zip(m_zip.get());
-        archive_write_set_bytes_per_block(m_zip.get(), static_cast<int>(kBlockSize));
-        archive_write_set_bytes_in_last_block(m_zip.get(), 1);
-        m_ready = archive_write_set_options(m_zip.get(),
-                                            compression == Compression::Deflate
-                                                ? "zip:compression=deflate,zip:compression-level=1,zip:hdrcharset=UTF-8"
-                                                : "zip:compression=store,zip:hdrcharset=UTF-8")
-                      == ARCHIVE_OK
-                  && archive_write_open2(m_zip.get(), &out, nullptr, writeToSaveFile, nullptr, nullptr) == ARCHIVE_OK;
+        if (!m_file.open()) {
+            error = fileError(m_file, QStringLiteral("Cannot Create "));
+            return false;
+        }
+        // Read back by name, so the file needs one from the start.
+        m_path = m_file.fileName();
+        m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                              | QFileDevice::ReadOther);
+        return true;
     }
 
-    ArchiveOutcome write(const QList<ArchivedFile> &files, QString &error)
+    QFile &file() { return m_file; }
+
+    // Synced, read back and compared entry by entry with what was written,
+    // then renamed over the target (or, with replace off, given the target's
+    // name only while that is free).
+    bool commit(const QList<CheckedEntry> &written, DiskError &error, bool replace = true,
+                const QDateTime &lastWrite = {})
+    {
+        errno = 0;
+        if (!m_file.flush() || m_file.error() != QFileDevice::NoError) {
+            error = fileError(m_file, QStringLiteral("Cannot write "));
+            return false;
+        }
+        if (lastWrite.isValid())
+            m_file.setFileTime(lastWrite, QFileDevice::FileModificationTime);
+#ifdef Q_OS_UNIX
+        if (::fsync(m_file.handle()) != 0) {
+            error = {.code = errno, .text = QStringLiteral("Cannot write ") + QDir::toNativeSeparators(m_target)};
+            return false;
+        }
+#endif
+        m_file.close();
+        const ArchiveCheck check = checkArchive(m_path);
+        if (check.status != ArchiveCheck::Status::Whole || !sameEntries(check.entries, written)) {
+            error = {.code = EIO,
+                     .text = QStringLiteral("Cannot Create ") + QDir::toNativeSeparators(m_target)
+                             + QStringLiteral(": ") + (check.error.isEmpty() ? QStringLiteral("read-back differs") : check.error)};
+            return false;
+        }
+        if (!replace && QFileInfo::exists(m_target))
+            return false;
+        std::error_code failed;
+        std::filesystem::rename(QFile::encodeName(m_path).toStdString(),
+                                QFile::encodeName(m_target).toStdString(), failed);
+        if (failed) {
+            error = {.code = failed.value(), .text = QStringLiteral("Cannot Create ") + QDir::toNativeSeparators(m_target)
+                                                      + QStringLiteral(": ") + QString::fromStdString(failed.message())};
+            return false;
+        }
+        m_file.setAutoRemove(false);
+        syncFolderOf(m_target);
+        return true;
+    }
+
+private:
+    static bool sameEntries(const QList<CheckedEntry> &read, const QList<CheckedEntry> &written)
+    {
+        return std::equal(read.begin(), read.end(), written.begin(), written.end(),
+                          [](const CheckedEntry &a, const CheckedEntry &b) { return a.name == b.name && a.size == b.size; });
+    }
+
+    QString m_target;
+    QTemporaryFile m_file;
+    QString m_path;
+};
+
+class ZipWriter {
+public:
+    ZipWriter(QFile &out, ArchiveProgress *progress, Compression compression)
+        : m_zip(archive_write_new()), m_progress(progress), m_block(kBlockSize, Qt::Uninitialized)
+    {
+        m_ready = archive_write_set_format_zip(m_zip.get()) == ARCHIVE_OK
+                  && archive_write_set_bytes_per_block(m_zip.get(), static_cast<int>(kBlockSize)) == ARCHIVE_OK
+                  && archive_write_set_bytes_in_last_block(m_zip.get(), 1) == ARCHIVE_OK
+                  && archive_write_set_options(m_zip.get(),
+                                               compression == Compression::Deflate
+                                                   ? "zip:compression=deflate,zip:compression-level=1,zip:hdrcharset=UTF-8"
+                                                   : "zip:compression=store,zip:hdrcharset=UTF-8")
+                         == ARCHIVE_OK
+                  && archive_write_open2(m_zip.get(), &out, nullptr, writeToFile, nullptr, nullptr) == ARCHIVE_OK;
+    }
+
+    ArchiveOutcome write(const QList<ArchivedFile> &files, const QList<ExtraEntry> &extras, DiskError &error)
     {
         if (!m_ready)
             return fail(error);
@@ -90,35 +188,61 @@ public:
         }
         if (m_progress.stopped())
             return finish(ArchiveOutcome::Cancelled);
+        for (const ExtraEntry &extra : extras)
+            if (!addBytes(extra, error))
+                return finish(ArchiveOutcome::Failed);
         if (archive_write_close(m_zip.get()) != ARCHIVE_OK)
             return fail(error);
         return finish(ArchiveOutcome::Written);
     }
 
+    // Names and sizes in the order written, to compare with what is read back.
+    const QList<CheckedEntry> &written() const { return m_written; }
+
 private:
-    bool add(const ArchivedFile &file, QString &error)
+    bool header(const QString &name, qint64 size, int mode, qint64 mtime, DiskError &error)
+    {
+        const Entry entry(archive_entry_new());
+        archive_entry_set_pathname_utf8(entry.get(), name.toUtf8().constData());
+        archive_entry_set_filetype(entry.get(), AE_IFREG);
+        archive_entry_set_perm(entry.get(), static_cast<mode_t>(mode));
+        archive_entry_set_size(entry.get(), size);
+        archive_entry_set_mtime(entry.get(), mtime, 0);
+        if (archive_write_header(m_zip.get(), entry.get()) != ARCHIVE_OK)
+            return failed(error);
+        m_written.append({.name = name, .kind = EntryKind::File});
+        return true;
+    }
+
+    bool data(const char *bytes, qint64 length, DiskError &error)
+    {
+        if (archive_write_data(m_zip.get(), bytes, static_cast<size_t>(length)) != length)
+            return failed(error);
+        m_written.last().size += length;
+        return true;
+    }
+
+    bool add(const ArchivedFile &file, DiskError &error)
     {
         QFile in(file.path);
         if (!in.open(QIODevice::ReadOnly)) {
-            error = QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(file.path);
+            error = {.code = EACCES, .text = QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(file.path)};
             return false;
         }
-        const Entry entry(archive_entry_new());
-        archive_entry_set_pathname_utf8(entry.get(), file.relative.toUtf8().constData());
-        archive_entry_set_filetype(entry.get(), AE_IFREG);
-        archive_entry_set_perm(entry.get(), static_cast<mode_t>(fileMode(file.path)));
-        archive_entry_set_size(entry.get(), file.size);
-        archive_entry_set_mtime(entry.get(), QFileInfo(in).lastModified().toSecsSinceEpoch(), 0);
-        if (archive_write_header(m_zip.get(), entry.get()) != ARCHIVE_OK)
-            return failed(error);
+        if (!header(file.relative, file.size, fileMode(file.path), QFileInfo(in).lastModified().toSecsSinceEpoch(), error))
+            return false;
         qint64 written = 0;
         m_progress.file(file.relative, 0);
         while (written < file.size && !m_progress.stopped()) {
             const qint64 read = in.read(m_block.data(), m_block.size());
-            if (read <= 0)
+            if (read < 0) {
+                error = fileError(in, QStringLiteral("Cannot read "));
+                return false;
+            }
+            if (read == 0)
                 break;
-            if (archive_write_data(m_zip.get(), m_block.constData(), static_cast<size_t>(read)) != read)
-                return failed(error);
+            if (!data(m_block.constData(), read, error))
+                return false;
             written += read;
             m_done += read;
             m_progress.file(file.relative, percentOf(written, file.size));
@@ -127,20 +251,26 @@ private:
         return true;
     }
 
-    bool failed(QString &error)
+    bool addBytes(const ExtraEntry &extra, DiskError &error)
+    {
+        return header(extra.name, extra.bytes.size(), 0644, QDateTime::currentSecsSinceEpoch(), error)
+               && (extra.bytes.isEmpty() || data(extra.bytes.constData(), extra.bytes.size(), error));
+    }
+
+    bool failed(DiskError &error)
     {
         const char *text = archive_error_string(m_zip.get());
-        error = text ? QString::fromLocal8Bit(text) : QStringLiteral("Arhiva nije zapisana.");
+        error = {.code = archive_errno(m_zip.get()),
+                 .text = text ? QString::fromUtf8(text) : QStringLiteral("Arhiva nije zapisana.")};
         return false;
     }
 
-    ArchiveOutcome fail(QString &error)
+    ArchiveOutcome fail(DiskError &error)
     {
         failed(error);
         return finish(ArchiveOutcome::Failed);
     }
 
-    // An unfinished archive is still closed, into a file that is then dropped.
     ArchiveOutcome finish(ArchiveOutcome outcome)
     {
         m_progress.overall(100, ArchiveProgress::Phase::End);
@@ -152,6 +282,7 @@ private:
     bool m_ready = false;
     qint64 m_total = 0;
     qint64 m_done = 0;
+    QList<CheckedEntry> m_written;
     // One block for every file: a fresh one each time costs a page fault per page.
     QByteArray m_block;
 };
@@ -172,22 +303,62 @@ void copySlotIfMissing(const QString &from, const QString &to)
 {
     if (QFileInfo::exists(to))
         return;
+    const ArchiveCheck source = checkArchive(from);
     QFile in(from);
-    QSaveFile out(to);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+    PendingArchive out(to);
+    DiskError error;
+    if (source.status != ArchiveCheck::Status::Whole || !in.open(QIODevice::ReadOnly) || !out.open(error))
         return;
     QByteArray block(kBlockSize, Qt::Uninitialized);
-    for (qint64 read; (read = in.read(block.data(), block.size())) > 0;)
-        if (out.write(block.constData(), read) != read)
+    for (qint64 read; (read = in.read(block.data(), block.size())) != 0;)
+        if (read < 0 || out.file().write(block.constData(), read) != read)
             return;
-    if (out.flush())
-        out.setFileTime(in.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);
-    out.commit();
+    out.commit(source.entries, error, false, in.fileTime(QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+QStringList archivedFiles(const QString &dataFolder)
+{
+    QStringList files;
+    const QDir root(dataFolder);
+    const QString workFolder = QLatin1String(kWorkFolderName) + QLatin1Char('/');
+    QDirIterator found(dataFolder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                       QDirIterator::Subdirectories);
+    while (found.hasNext()) {
+        const QString path = found.next();
+        const QString relative = root.relativeFilePath(path);
+        if (matchesMask(found.fileName()) && !relative.startsWith(workFolder, Qt::CaseInsensitive))
+            files << relative;
+    }
+    files.sort();
+    return files;
+}
+
+qint64 archivedBytes(const QString &dataFolder)
+{
+    qint64 bytes = 0;
+    for (const ArchivedFile &file : filesToArchive(dataFolder))
+        bytes += file.size;
+    return bytes;
+}
+
+ArchiveOutcome writeArchive(const QString &dataFolder, const QString &target, ArchiveProgress *progress,
+                            DiskError &error, Compression compression, const QList<ExtraEntry> &extras)
+{
+    PendingArchive out(target);
+    if (!out.open(error))
+        return ArchiveOutcome::Failed;
+    ZipWriter writer(out.file(), progress, compression);
+    const ArchiveOutcome outcome = writer.write(filesToArchive(dataFolder), extras, error);
+    if (outcome != ArchiveOutcome::Written)
+        return outcome;
+    return out.commit(writer.written(), error) ? ArchiveOutcome::Written : ArchiveOutcome::Failed;
 }
 
 // An archive written where temporary files keep a name (Windows, file systems
-// without unnamed files) leaves "<archive>.XXXXXX" behind when the program is
-// killed mid-write; each could be as large as an archive.
+// without unnamed files, or an archive being read back) leaves
+// "<archive>.XXXXXX" behind when the program is killed mid-write.
 void removeLeftTemporaries(const AppFolders &folders)
 {
     static const QRegularExpression leftBehind(
@@ -198,44 +369,6 @@ void removeLeftTemporaries(const AppFolders &folders)
             QFile::remove(archives.filePath(name));
 }
 
-} // namespace
-
-QStringList archivedFiles(const QString &dataFolder)
-{
-    QStringList files;
-    const QDir root(dataFolder);
-    QDirIterator found(dataFolder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
-                       QDirIterator::Subdirectories);
-    while (found.hasNext()) {
-        const QString path = found.next();
-        if (matchesMask(found.fileName()))
-            files << root.relativeFilePath(path);
-    }
-    files.sort();
-    return files;
-}
-
-ArchiveOutcome writeArchive(const QString &dataFolder, const QString &target, ArchiveProgress *progress,
-                            QString &error, Compression compression)
-{
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Cannot Create ") + QDir::toNativeSeparators(target);
-        return ArchiveOutcome::Failed;
-    }
-    const ArchiveOutcome outcome = ZipWriter(out, progress, compression).write(filesToArchive(dataFolder), error);
-    if (outcome != ArchiveOutcome::Written) {
-        out.cancelWriting();
-        return outcome;
-    }
-    if (!out.commit()) {
-        error = QStringLiteral("Cannot Create ") + QDir::toNativeSeparators(target);
-        return ArchiveOutcome::Failed;
-    }
-    syncFolderOf(target);
-    return outcome;
-}
-
 int Arhiv(const AppFolders &folders, ArchiveProgress *progress, const QDate &today)
 {
     if (!QFileInfo(folders.dataFolder()).isDir() || !QFileInfo(folders.archiveFolder()).isDir())
@@ -243,7 +376,7 @@ int Arhiv(const AppFolders &folders, ArchiveProgress *progress, const QDate &tod
     removeLeftTemporaries(folders);
     const bool first = !QFileInfo::exists(folders.archiveSlotPath(1));
     const int slot = first ? 1 : ArhivaDatum(readSlotDates(folders), today);
-    QString error;
+    DiskError error;
     if (writeArchive(folders.dataFolder(), folders.archiveSlotPath(slot), progress, error) != ArchiveOutcome::Written)
         return 0;
     if (first)

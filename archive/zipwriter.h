@@ -1,6 +1,10 @@
 #pragma once
 
+#include "diskerror.h"
+
+#include <QByteArray>
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -9,22 +13,40 @@ class ArchiveProgress;
 
 // The files of the data folder tree an archive takes, "/"-separated and
 // relative to it: every *.txt, *.xls, *.xlsx and *.pdf (any case), hidden and
-// read-only ones too. Links are neither taken nor followed.
+// read-only ones too, but nothing in the program's own work folder. Links are
+// neither taken nor followed.
 QStringList archivedFiles(const QString &dataFolder);
+
+// Bytes of the archived files of the data folder.
+qint64 archivedBytes(const QString &dataFolder);
 
 enum class ArchiveOutcome { Written, Cancelled, Failed };
 enum class Compression { Deflate, Store };
 
-// Packs the archived files of the data folder into a zip (deflate at the
-// fastest level or stored, UTF-8 names, modes and last-write times). The target is
-// replaced only when the archive is complete: a failure or a stop leaves the
-// old file and no temporary file. On failure error says why.
+// An entry that is not a file of the data folder.
+struct ExtraEntry {
+    QString name;
+    QByteArray bytes;
+};
+
+// Packs the archived files of the data folder, then the extra entries, into
+// a zip (deflate at the fastest level or stored, UTF-8 names, modes and
+// last-write times). The archive goes to a temporary file beside the target,
+// is synced and read back whole (every entry, its size and CRC), and only
+// then renamed over the target: a failure or a stop leaves the old file and
+// no temporary file. On failure error says why.
 ArchiveOutcome writeArchive(const QString &dataFolder, const QString &target, ArchiveProgress *progress,
-                            QString &error, Compression compression = Compression::Deflate);
+                            DiskError &error, Compression compression = Compression::Deflate,
+                            const QList<ExtraEntry> &extras = {});
 
 // The archive on exit into the slot of the day. The first archive (no slot 1)
-// goes to slot 1 and is copied, with its date, to every missing slot. Nothing
-// happens without a data or archive folder, and every failure is dropped.
-// Temporary files that a killed archive left in the archive folder go first.
+// goes to slot 1 and is copied, with its date, to every missing slot, each
+// copy read back whole before it takes its name. Nothing happens without a
+// data or archive folder, and every failure is dropped. Temporary files that
+// a killed archive left in the archive folder go first.
 // Returns the slot written, 0 when none was.
 int Arhiv(const AppFolders &folders, ArchiveProgress *progress, const QDate &today = QDate::currentDate());
+
+// Temporary files that a killed archive left in the archive folder: each
+// could be as large as an archive.
+void removeLeftTemporaries(const AppFolders &folders);

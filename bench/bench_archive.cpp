@@ -47,9 +47,9 @@ double archiveMs(const AppFolders &folders)
     const QString slot = folders.archiveSlotPath(1);
     QFile::remove(slot);
     return timeMs([&] {
-        QString error;
+        DiskError error;
         if (writeArchive(folders.dataFolder(), slot, nullptr, error) != ArchiveOutcome::Written)
-            qFatal("%s", qPrintable(error));
+            qFatal("%s", qPrintable(error.text));
     });
 }
 
@@ -71,7 +71,7 @@ double restoreMs(const AppFolders &folders)
     return timeMs([&] {
         const RestoreOutcome outcome = SigurKopZamijeni(folders, folders.archiveSlotPath(1), nullptr);
         if (outcome.status != RestoreOutcome::Status::Restored || outcome.restored != kBooks)
-            qFatal("restore failed: %s", qPrintable(outcome.error));
+            qFatal("restore failed: %s", qPrintable(outcome.error.text));
     });
 }
 

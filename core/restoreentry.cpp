@@ -1,34 +1,150 @@
 #include "restoreentry.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
 
 namespace {
 
+// Longer parts fail on every common file system.
+constexpr qsizetype kLongestPartBytes = 255;
+
+EntryVerdict refusedAs(Refusal refusal)
+{
+    EntryVerdict verdict;
+    verdict.refusal = refusal;
+    return verdict;
+}
+
 bool onlyDotsAndBlanks(const QString &part)
 {
     return std::all_of(part.begin(), part.end(), [](QChar c) { return c == QLatin1Char('.') || c == QLatin1Char(' '); });
 }
 
+bool holdsForbiddenCharacter(const QString &path)
+{
+    return std::any_of(path.begin(), path.end(), [](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral(":*?\"<>|").contains(c);
+    });
+}
+
+QStringList foldersOf(const QString &path)
+{
+    QStringList folders;
+    for (qsizetype slash = path.indexOf(QLatin1Char('/')); slash >= 0; slash = path.indexOf(QLatin1Char('/'), slash + 1))
+        folders << path.left(slash);
+    return folders;
+}
+
 } // namespace
 
-QString restorablePath(const QString &entryPath, EntryKind kind)
+QString workFolderOf(const QString &dataFolder)
+{
+    return dataFolder + QLatin1Char('/') + QLatin1String(kWorkFolderName);
+}
+
+QString addedFilesEntryName()
+{
+    return QLatin1String(kWorkFolderName) + QStringLiteral("/dodano_vracanjem.txt");
+}
+
+QString refusalText(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::None:
+        break;
+    case Refusal::NotAFile:
+        return QStringLiteral("nije obična datoteka ni mapa");
+    case Refusal::Outside:
+        return QStringLiteral("put vodi izvan mape s knjigama");
+    case Refusal::BadName:
+        return QStringLiteral("ime ne može biti ime datoteke");
+    case Refusal::NameTooLong:
+        return QStringLiteral("ime je predugo");
+    case Refusal::WorkFolder:
+        return QStringLiteral("mapa je rezervirana za program");
+    case Refusal::SameNameLater:
+        return QStringLiteral("kasniji zapis arhive ima isto ime i vraćen je on");
+    case Refusal::FolderInTheWay:
+        return QStringLiteral("na tom mjestu je mapa");
+    case Refusal::FileInTheWay:
+        return QStringLiteral("na mjestu njezine mape je datoteka ili veza");
+    }
+    return {};
+}
+
+EntryVerdict judgeEntry(const QString &entryPath, EntryKind kind)
 {
     if (kind != EntryKind::File && kind != EntryKind::Folder)
-        return {};
-    if (entryPath.isEmpty() || entryPath.contains(QLatin1Char(':')) || entryPath.contains(QChar(0))
-        || entryPath.startsWith(QLatin1Char('/')) || entryPath.startsWith(QLatin1Char('\\')))
-        return {};
+        return refusedAs(Refusal::NotAFile);
+    if (entryPath.isEmpty() || entryPath.startsWith(QLatin1Char('/')) || entryPath.startsWith(QLatin1Char('\\'))
+        || (entryPath.size() > 1 && entryPath[1] == QLatin1Char(':')))
+        return refusedAs(Refusal::Outside);
+    if (holdsForbiddenCharacter(entryPath))
+        return refusedAs(Refusal::BadName);
     QStringList kept;
     static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
     for (const QString &part : entryPath.split(separators, Qt::SkipEmptyParts)) {
         if (part == QLatin1String("."))
             continue;
         if (onlyDotsAndBlanks(part))
-            return {};
+            return refusedAs(Refusal::Outside);
+        if (part.toUtf8().size() > kLongestPartBytes)
+            return refusedAs(Refusal::NameTooLong);
         kept << part;
     }
-    return kept.join(QLatin1Char('/'));
+    if (kept.isEmpty())
+        return refusedAs(Refusal::Outside);
+    if (kept.first().compare(QLatin1String(kWorkFolderName), Qt::CaseInsensitive) == 0)
+        return refusedAs(Refusal::WorkFolder);
+    return {.path = kept.join(QLatin1Char('/'))};
+}
+
+QString restorablePath(const QString &entryPath, EntryKind kind)
+{
+    return judgeEntry(entryPath, kind).path;
+}
+
+RestorePlan planRestore(const QList<CheckedEntry> &entries)
+{
+    RestorePlan plan;
+    QHash<QString, int> fileAt;   // path -> place in plan.files
+    QSet<QString> neededFolders;
+    for (int index = 0; index < entries.size(); ++index) {
+        const CheckedEntry &entry = entries[index];
+        if (entry.name == addedFilesEntryName())
+            continue;
+        const EntryVerdict verdict =
+            entry.nameUnreadable ? refusedAs(Refusal::BadName) : judgeEntry(entry.name, entry.kind);
+        if (verdict.refusal != Refusal::None) {
+            plan.refused.append({entry.name, verdict.refusal});
+            continue;
+        }
+        const QStringList folders = entry.kind == EntryKind::Folder ? foldersOf(verdict.path + QLatin1Char('/'))
+                                                                    : foldersOf(verdict.path);
+        for (const QString &folder : folders)
+            neededFolders.insert(folder);
+        if (entry.kind != EntryKind::File)
+            continue;
+        if (const auto earlier = fileAt.constFind(verdict.path); earlier != fileAt.cend()) {
+            PlannedFile &replaced = plan.files[*earlier];
+            plan.refused.append({entries[replaced.index].name, Refusal::SameNameLater});
+            replaced.index = index;
+        } else {
+            fileAt.insert(verdict.path, int(plan.files.size()));
+            plan.files.append({.index = index, .path = verdict.path});
+        }
+    }
+    plan.files.removeIf([&](const PlannedFile &file) {
+        if (!neededFolders.contains(file.path))
+            return false;
+        plan.refused.append({entries[file.index].name, Refusal::FolderInTheWay});
+        return true;
+    });
+    for (const PlannedFile &file : plan.files)
+        plan.bytes += entries[file.index].size;
+    return plan;
 }

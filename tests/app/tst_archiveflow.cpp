@@ -3,7 +3,11 @@
 #include "program.h"
 #include "testsupport.h"
 #include "windowsupport.h"
+#include "restore.h"
+#include "zipsupport.h"
 #include "zipwriter.h"
+
+#include <QSignalSpy>
 
 #include <QFile>
 #include <QLineEdit>
@@ -13,12 +17,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Presses OK in the archive window as soon as it is shown modally.
 void pressOkInArchiveWindow(Program &program)
@@ -42,6 +40,9 @@ class TestArchiveFlow : public QObject {
 private Q_SLOTS:
     void closingTheProgramArchivesTheDataFolder();
     void restoreRereadsTheOpenBook();
+    void nothingElseStartsWhileARestoreRuns();
+    void aRestoreCutShortIsOfferedForUndoAtStart_data();
+    void aRestoreCutShortIsOfferedForUndoAtStart();
 };
 
 void TestArchiveFlow::closingTheProgramArchivesTheDataFolder()
@@ -128,6 +129,91 @@ void TestArchiveFlow::restoreRereadsTheOpenBook()
         QCOMPARE(program.book.rowCount(), 3);
         QCOMPARE(program.book.cell(3, 2), "Drugi");
     }
+}
+
+// A second click on "Arhiva" while a restore runs opens nothing: the
+// progress window is modal and the windows that reach the data are disabled.
+void TestArchiveFlow::nothingElseStartsWhileARestoreRuns()
+{
+    TempDataHome home;
+    prepareProgramFolder();
+    Program program;
+    const AppFolders &folders = program.entry.folders();
+    QByteArray lines;
+    for (int line = 0; line < 200000; ++line)
+        lines += QByteArray::number(line * 7919 % 100003) + ",1,Partner d.o.o.\r\n";
+    for (int book = 0; book < 4; ++book) {
+        QFile file(folders.dataFolder() + QString("/100_2026_knjiga_%1.txt").arg(book));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(lines), lines.size());
+    }
+    QCOMPARE(Arhiv(folders, nullptr), 1);
+    program.entry.show();
+
+    QSignalSpy requests(&program.entry, &Tfr_nk_00::archiveRequested);
+    int tries = 0;
+    bool entryDisabled = true;
+    QTimer secondClick;
+    QObject::connect(&secondClick, &QTimer::timeout, &secondClick, [&] {
+        if (!program.progress.isVisible())
+            return;
+        ++tries;
+        entryDisabled = entryDisabled && !program.entry.isEnabled();
+        QTest::mouseClick(program.entry.bt_arhiva, Qt::LeftButton);
+    });
+    secondClick.start(1);
+    pressOkInArchiveWindow(program);
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(program.entry.bt_arhiva, Qt::LeftButton);
+    secondClick.stop();
+
+    QVERIFY(tries > 0);
+    QVERIFY(entryDisabled);
+    QCOMPARE(requests.count(), 1);
+    QCOMPARE(answerer.texts, QStringList{"Vraćeno datoteka: 4."});
+    QVERIFY(program.entry.isEnabled());
+    QCOMPARE(readZip(folders.preRestoreArchivePath()).size(), 5);
+}
+
+void TestArchiveFlow::aRestoreCutShortIsOfferedForUndoAtStart_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("undo") << "Da";
+    QTest::newRow("leave it") << "Ne";
+}
+
+// What a restore killed among its renames leaves: some books restored, a
+// journal, a staging folder. The next start removes the staging and asks.
+void TestArchiveFlow::aRestoreCutShortIsOfferedForUndoAtStart()
+{
+    QFETCH(QString, answer);
+    TempDataHome home;
+    prepareProgramFolder();
+    const AppFolders folders(MapaSustava());
+    const QString book = folders.dataFolder() + "/100_2026_roba_uvoz_v_10.txt";
+    QVERIFY(writeBytes(book, "before the restore"));
+    DiskError error;
+    QCOMPARE(writeArchive(folders.dataFolder(), folders.preRestoreArchivePath(), nullptr, error, Compression::Store, {{.name = addedFilesEntryName(), .bytes = "100_2026_usluge_v_10.txt\n"}}),
+             ArchiveOutcome::Written);
+    QVERIFY(writeBytes(book, "restored"));
+    QVERIFY(writeBytes(folders.dataFolder() + "/100_2026_usluge_v_10.txt", "added by the restore"));
+    const QString work = workFolderOf(folders.dataFolder());
+    QVERIFY(writeBytes(work + "/Vracanje-Ab12Cd/valute.txt", "staged"));
+    QVERIFY(writeBytes(work + "/vracanje_u_tijeku", QFile::encodeName(folders.archiveSlotPath(2))));
+    QVERIFY(restoreWasCutShort(folders));
+
+    Program program;
+    MessageBoxAnswerer answerer({answer});
+    program.archive.settleCutShortRestore();
+
+    QVERIFY(!restoreWasCutShort(folders));
+    QVERIFY(!QFileInfo::exists(work + "/Vracanje-Ab12Cd"));
+    QCOMPARE(answerer.texts.size(), answer == "Da" ? 2 : 1);
+    QVERIFY(answerer.texts[0].startsWith("Posljednje vraćanje iz arhive nije dovršeno"));
+    QCOMPARE(fileBytes(book), answer == "Da" ? "before the restore" : "restored");
+    QCOMPARE(QFileInfo::exists(folders.dataFolder() + "/100_2026_usluge_v_10.txt"), answer != "Da");
+    if (answer == "Da")
+        QCOMPARE(answerer.texts[1], "Vraćeno datoteka: 1.\nUklonjeno datoteka koje je dodalo poništeno vraćanje: 1.");
 }
 
 QTEST_MAIN(TestArchiveFlow)

@@ -96,13 +96,22 @@ void TestArchiveWindow::sevenZeroRowsWithoutSlots()
     QCOMPARE(grid->horizontalHeaderItem(0)->text(), "Red. broj");
     QCOMPARE(grid->horizontalHeaderItem(1)->text(), "Datum dokumenta");
     QCOMPARE(grid->horizontalHeaderItem(2)->text(), "Naziv dokumenta");
-    QCOMPARE((QList<int>{grid->columnWidth(0), grid->columnWidth(1), grid->columnWidth(2)}), (QList<int>{60, 95, 100}));
+    QVERIFY(grid->columnWidth(0) >= 60 && grid->columnWidth(1) >= 95 && grid->columnWidth(2) >= 100);
+    QVERIFY(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2) <= 578 / 2);
     QCOMPARE(column(grid, 0), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
     QCOMPARE(column(grid, 1), QStringList(7, "30.12.1899"));
     QCOMPARE(column(grid, 2), (QStringList{"arhiva_1.fxc", "arhiva_2.fxc", "arhiva_3.fxc", "arhiva_4.fxc",
                                            "arhiva_5.fxc", "arhiva_6.fxc", "arhiva_7.fxc"}));
     QCOMPARE(grid->currentRow(), 0);
+    QCOMPARE(window.focusWidget(), grid);
     QVERIFY(grid->editTriggers() == QAbstractItemView::NoEditTriggers);
+    // Every row and every column title whole at the window's size.
+    for (int row = 0; row < 7; ++row)
+        QVERIFY2(grid->viewport()->rect().contains(grid->visualItemRect(grid->item(row, 2))), qPrintable(QString::number(row)));
+    for (int column = 0; column < 3; ++column) {
+        QVERIFY2(grid->horizontalHeader()->sectionSizeHint(column) <= grid->columnWidth(column),
+                 qPrintable(grid->horizontalHeaderItem(column)->text()));
+    }
 }
 
 void TestArchiveWindow::rowsSortedByDateAndCurrentRowKept()
@@ -134,7 +143,8 @@ void TestArchiveWindow::placeholdersReplaced()
     QVERIFY(text.contains("<" + QDir::toNativeSeparators(m_folders.dataFolder()) + ">"));
     QVERIFY(text.contains("<" + QDir::toNativeSeparators(m_folders.archiveFolder()) + ">"));
     QVERIFY(text.contains("Kad korisnik u programu klikne gumb Spremi, program sprema dokumente u sljedeću mapu:"));
-    QVERIFY(text.contains("upozorenje: zamjena je nepovratna"));
+    QVERIFY(!text.contains("nepovratna"));
+    QVERIFY(text.contains("Vraćanje se može jednom poništiti gumbom Poništi vraćanje"));
     QVERIFY(window.findChild<QTextEdit *>("reArhiva")->isReadOnly());
     QCOMPARE(window.findChild<QLabel *>("lb_data")->text(), QDir::toNativeSeparators(m_folders.dataFolder()));
     QCOMPARE(withFolders("[x]\\LumbracPartneri\\Raravazo veveve\\Arhiva|[x]\\LumbracPartneri\\Raravazo veveve\\Data",
@@ -149,7 +159,7 @@ void TestArchiveWindow::okCancelAndCloseBox()
 {
     Tfr_konfiguracija window(m_folders);
     QCOMPARE(window.findChild<QPushButton *>("BitBtn1")->text(), "OK");
-    QCOMPARE(window.findChild<QPushButton *>("BitBtn2")->text(), "Cancel");
+    QCOMPARE(window.findChild<QPushButton *>("BitBtn2")->text(), "Odustani");
     QCOMPARE(showAndClose(window, nullptr), false);
     QCOMPARE(showAndClose(window, window.BitBtn2), false);
     QCOMPARE(showAndClose(window, window.BitBtn1), true);
@@ -187,7 +197,8 @@ void TestArchiveWindow::progressWindowPhases()
 {
     TfrmProgress progress;
     QVERIFY(!progress.pn_glavni->isVisibleTo(&progress));
-    QCOMPARE(progress.btCancel->text(), "&Cancel");
+    QCOMPARE(progress.btCancel->text(), "&Odustani");
+    QCOMPARE(progress.windowModality(), Qt::ApplicationModal);
     QVERIFY(!progress.fcArhivaOverallProgress(0, ArchiveProgress::Phase::Start));
     QVERIFY(progress.isVisible());
     QVERIFY(progress.pn_glavni->isVisible() && progress.pn_drugi->isVisible());

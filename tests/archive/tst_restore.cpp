@@ -24,8 +24,10 @@ private Q_SLOTS:
     void brokenSlotsChangeNothing();
     void stopChangesNothing();
     void missingDataFolder();
-    void laterEntriesOfANameWin_data();
-    void laterEntriesOfANameWin();
+    void hostileSlotsRestoreTheRest_data();
+    void hostileSlotsRestoreTheRest();
+    void stagingStaysInTheDataFolder();
+    void leftoversGoAtStartUp();
 
 private:
     QString data(const QString &name) const { return m_folders.dataFolder() + '/' + name; }
@@ -74,11 +76,9 @@ void TestRestore::craftedEntriesAreRefused()
     });
     // libarchive writes no devices to a zip: the entry is made one by its
     // mode in the central directory (character device, 0644).
-    const qsizetype central = zip.lastIndexOf("uredaj") - 46;
-    QVERIFY(central > 0 && zip.mid(central, 4) == QByteArray("PK\x01\x02", 4));
-    const quint32 device = (020000u | 0644u) << 16;
-    for (int i = 0; i < 4; ++i)
-        zip[central + 38 + i] = static_cast<char>((device >> (8 * i)) & 0xff);
+    const qsizetype central = centralRecordOf(zip, "uredaj");
+    QVERIFY(central > 0);
+    putLittleEndian32(zip, central + 38, (020000u | 0644u) << 16);
     const QString slot = m_folders.archiveSlotPath(1);
     QVERIFY(writeBytes(slot, zip));
     const QMap<QString, QByteArray> before = programFolderFiles();
@@ -87,7 +87,11 @@ void TestRestore::craftedEntriesAreRefused()
 
     QCOMPARE(outcome.status, RestoreOutcome::Status::Restored);
     QCOMPARE(outcome.restored, 2);
-    QCOMPARE(outcome.refused, (QStringList{"../x", "/abs/x", "a/../../x", "veza", "uredaj"}));
+    QCOMPARE(outcome.refused, (QList<RefusedEntry>{{"../x", Refusal::Outside},
+                                                   {"/abs/x", Refusal::Outside},
+                                                   {"a/../../x", Refusal::Outside},
+                                                   {"veza", Refusal::NotAFile},
+                                                   {"uredaj", Refusal::NotAFile}}));
     QMap<QString, QByteArray> expected = before;
     const QString data = "LumbracPartneri/Raravazo veveve/Data/";
     expected[data + "100_2026_roba_uvoz_v_10.txt"] = "restored book";
@@ -98,7 +102,10 @@ void TestRestore::craftedEntriesAreRefused()
     QVERIFY(!QFileInfo::exists("/abs/x"));
     QVERIFY(!QFileInfo::exists(m_home->path() + "/x"));
     QVERIFY(restoreMessage(outcome, slot).startsWith("Vraćeno datoteka: 2.\n"));
-    QVERIFY(restoreMessage(outcome, slot).endsWith("\n../x\n/abs/x\na/../../x\nveza\nuredaj"));
+    QVERIFY(restoreMessage(outcome, slot)
+                .endsWith("\nOvi zapisi arhive nisu vraćeni:\n../x – put vodi izvan mape s knjigama\n/abs/x – put vodi "
+                          "izvan mape s knjigama\na/../../x – put vodi izvan mape s knjigama\nveza – nije obična datoteka "
+                          "ni mapa\nuredaj – nije obična datoteka ni mapa"));
 }
 
 void TestRestore::restoreReplacesAndKeeps()
@@ -133,35 +140,66 @@ void TestRestore::undoPutsBackTheFilesByteForByte()
     QVERIFY(writeBytes(data("100_2026_roba_uvoz_v_10.txt"), "today's work"));
     QVERIFY(writeBytes(data("stari/p_roba_3.txt"), "today's list"));
     QVERIFY(writeBytes(data("100_2026_depoziti_v_10.txt"), "only today"));
+
+    QVERIFY(QFile::remove(data("stari/p_roba_3.txt")));
     const QMap<QString, QByteArray> beforeRestore = programFolderFiles();
 
     QCOMPARE(SigurKopZamijeni(m_folders, m_folders.archiveSlotPath(1), nullptr).restored, 2);
     QCOMPARE(fileBytes(data("100_2026_roba_uvoz_v_10.txt")), "yesterday");
+    QCOMPARE(fileBytes(data("stari/p_roba_3.txt")), "old list");
     QCOMPARE(readZip(m_folders.preRestoreArchivePath()).keys(),
-             (QStringList{"100_2026_depoziti_v_10.txt", "100_2026_roba_uvoz_v_10.txt", "stari/p_roba_3.txt"}));
+             (QStringList{".Raravazo_Veveve/dodano_vracanjem.txt", "100_2026_depoziti_v_10.txt",
+                          "100_2026_roba_uvoz_v_10.txt"}));
 
+    // The list file the restore added goes again; the rest come back as they were.
     const RestoreOutcome undo = SigurKopZamijeni(m_folders, m_folders.preRestoreArchivePath(), nullptr);
     QCOMPARE(undo.status, RestoreOutcome::Status::Restored);
-    QCOMPARE(undo.restored, 3);
+    QCOMPARE(undo.restored, 2);
+    QCOMPARE(undo.removed, 1);
+    QVERIFY(undo.refused.isEmpty());
+    QCOMPARE(restoreMessage(undo, m_folders.preRestoreArchivePath()),
+             "Vraćeno datoteka: 2.\nUklonjeno datoteka koje je dodalo poništeno vraćanje: 1.");
     QMap<QString, QByteArray> afterUndo = programFolderFiles();
     afterUndo.remove("LumbracPartneri/Raravazo veveve/Arhiva/arhiva_prije_vracanja.fxc");
     QCOMPARE(afterUndo, beforeRestore);
 }
 
+// Slots that must not be restored at all: the data folder keeps every byte
+// and the message says why, naming the damaged entry.
 void TestRestore::brokenSlotsChangeNothing_data()
 {
     QTest::addColumn<QByteArray>("slotBytes");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
 
+    const auto damaged = int(RestoreOutcome::Status::ArchiveDamaged);
+    const auto unreadable = int(RestoreOutcome::Status::ArchiveUnreadable);
+    const auto tooLarge = int(RestoreOutcome::Status::TooLarge);
     QTest::newRow("missing") << QByteArray() << int(RestoreOutcome::Status::ArchiveMissing)
                              << "Sigurnosna kopija ne postoji: ";
-    QTest::newRow("not a zip") << QByteArray("not an archive at all") << int(RestoreOutcome::Status::ArchiveUnreadable)
+    QTest::newRow("not a zip") << QByteArray("not an archive at all") << unreadable
                                << "Sigurnosna kopija nije ispravna: ";
-    const QByteArray good = craftZip({{.name = "a.txt", .bytes = QByteArray(4000, 'a')},
-                                      {.name = "b.txt", .bytes = QByteArray(4000, 'b')}});
-    QTest::newRow("cut short") << good.left(good.size() / 3) << int(RestoreOutcome::Status::ArchiveUnreadable)
-                               << "Sigurnosna kopija nije ispravna: ";
+    QByteArray lines;
+    for (int line = 0; line < 2000; ++line)
+        lines += "redak " + QByteArray::number(line * 7919 % 10007) + "\r\n";
+    const QByteArray good = craftZip({{.name = "a.txt", .bytes = lines}, {.name = "b.txt", .bytes = lines}});
+    QTest::newRow("cut short") << good.left(good.size() / 3) << damaged << "Sigurnosna kopija je oštećena: zapis „a.txt” u ";
+
+    QByteArray flipped = craftZip({{.name = "a.txt", .bytes = "prvi"}, {.name = "b.txt", .bytes = lines}}, true);
+    flipped[flipped.indexOf("redak 700") + 3] ^= 0x01;
+    QTest::newRow("one bit flipped") << flipped << damaged << "Sigurnosna kopija je oštećena: zapis „b.txt” u ";
+
+    QByteArray zeroed = good;
+    const qsizetype secondData = zeroed.indexOf("PK\x03\x04", 4);
+    zeroed.replace(secondData - 4096 + 200, 4096, QByteArray(4096, '\0'));
+    QTest::newRow("4 KB zeroed") << zeroed << damaged << "Sigurnosna kopija je oštećena: zapis „a.txt” u ";
+
+    QByteArray bomb = craftZip({{.name = "a.txt", .bytes = "prvi"}, {.name = "bomba.txt", .bytes = QByteArray(1 << 20, '\0')}});
+    declareSize(bomb, "bomba.txt", 0x80000000u);
+    QTest::newRow("2 GiB inflating") << bomb << tooLarge << "Sigurnosna kopija ";
+    QByteArray liar = craftZip({{.name = "a.txt", .bytes = "prvi"}, {.name = "bomba.txt", .bytes = QByteArray(1 << 20, '\0')}});
+    declareSize(liar, "bomba.txt", 1000);
+    QTest::newRow("inflates past its size") << liar << tooLarge << "Sigurnosna kopija ";
 }
 
 void TestRestore::brokenSlotsChangeNothing()
@@ -182,7 +220,11 @@ void TestRestore::brokenSlotsChangeNothing()
     QCOMPARE(programFolderFiles(), before);
     QCOMPARE(QDir(m_folders.programFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
              (QStringList{"Arhiva", "Data"}));
-    QVERIFY(restoreMessage(outcome, slot).startsWith(message + QDir::toNativeSeparators(slot)));
+    const QString text = restoreMessage(outcome, slot);
+    QVERIFY2(text.startsWith(message + QDir::toNativeSeparators(slot)), qPrintable(text));
+    QVERIFY2(text.contains("Ništa nije promijenjeno.") || text.contains("ništa nije promijenjeno."), qPrintable(text));
+    if (status == int(RestoreOutcome::Status::TooLarge))
+        QVERIFY2(text.contains(" MB, a dopušteno je najviše 1.024,0 MB"), qPrintable(text));
 }
 
 void TestRestore::stopChangesNothing()
@@ -210,43 +252,137 @@ void TestRestore::missingDataFolder()
 }
 
 using RestoredFiles = QMap<QString, QByteArray>;
+using RefusedEntries = QList<RefusedEntry>;
 Q_DECLARE_METATYPE(CraftedEntry)
 
-// A zip may hold a name twice; unzipping keeps the later entry, and so does
-// a restore, to the end, without moving any file twice.
-void TestRestore::laterEntriesOfANameWin_data()
+// Slots of which some entries cannot be restored as they stand: the rest is
+// restored, and each entry left out is named with its reason, none silently.
+void TestRestore::hostileSlotsRestoreTheRest_data()
 {
-    QTest::addColumn<QList<CraftedEntry>>("entries");
+    QTest::addColumn<QByteArray>("slotBytes");
     QTest::addColumn<RestoredFiles>("restored");
+    QTest::addColumn<RefusedEntries>("refused");
 
-    const QString book = "100_2026_roba_uvoz_v_10.txt";
-    QTest::newRow("a file twice") << QList<CraftedEntry>{{.name = book.toUtf8(), .bytes = "first"},
-                                                         {.name = book.toUtf8(), .bytes = "second"},
-                                                         {.name = "valute.txt", .bytes = "EUR"}}
-                                  << RestoredFiles{{book, "second"}, {"valute.txt", "EUR"}};
-    QTest::newRow("a folder over a file") << QList<CraftedEntry>{{.name = "stari", .bytes = "a file"},
-                                                                 {.name = "stari", .bytes = {}, .type = AE_IFDIR},
-                                                                 {.name = "valute.txt", .bytes = "EUR"}}
-                                          << RestoredFiles{{"valute.txt", "EUR"}};
-    QTest::newRow("a file in a folder's way") << QList<CraftedEntry>{{.name = "stari", .bytes = "a file"},
-                                                                     {.name = "stari/p_roba_3.txt", .bytes = "list"},
-                                                                     {.name = "valute.txt", .bytes = "EUR"}}
-                                              << RestoredFiles{{"stari", "a file"}, {"valute.txt", "EUR"}};
+    const QByteArray book = "100_2026_roba_uvoz_v_10.txt";
+    QTest::newRow("a file twice") << craftZip({{.name = book, .bytes = "first"},
+                                               {.name = book, .bytes = "second"},
+                                               {.name = "valute.txt", .bytes = "EUR"}})
+                                  << RestoredFiles{{book, "second"}, {"valute.txt", "EUR"}}
+                                  << RefusedEntries{{book, Refusal::SameNameLater}};
+    QTest::newRow("one name written two ways") << craftZip({{.name = "stari/" + book, .bytes = "first"},
+                                                            {.name = "./stari//" + book, .bytes = "second"}})
+                                               << RestoredFiles{{"stari/" + book, "second"}}
+                                               << RefusedEntries{{"stari/" + book, Refusal::SameNameLater}};
+    QTest::newRow("a folder over a file") << craftZip({{.name = "nova", .bytes = "a file"},
+                                                       {.name = "nova", .bytes = {}, .type = AE_IFDIR},
+                                                       {.name = "valute.txt", .bytes = "EUR"}})
+                                          << RestoredFiles{{"valute.txt", "EUR"}}
+                                          << RefusedEntries{{"nova", Refusal::FolderInTheWay}};
+    QTest::newRow("a file where a folder is needed") << craftZip({{.name = "nova", .bytes = "a file"},
+                                                                  {.name = "nova/p_roba_3.txt", .bytes = "list"}})
+                                                     << RestoredFiles{{"nova/p_roba_3.txt", "list"}}
+                                                     << RefusedEntries{{"nova", Refusal::FolderInTheWay}};
+    // The data folder holds the folder "stari" (init of the test).
+    QTest::newRow("a file over an existing folder") << craftZip({{.name = "stari", .bytes = "a file"},
+                                                                 {.name = "valute.txt", .bytes = "EUR"}})
+                                                    << RestoredFiles{{"valute.txt", "EUR"}}
+                                                    << RefusedEntries{{"stari", Refusal::FolderInTheWay}};
+    QTest::newRow("into the program's own folder") << craftZip({{.name = ".raravazo_veveve/vracanje_u_tijeku", .bytes = "x"},
+                                                                {.name = "valute.txt", .bytes = "EUR"}})
+                                                   << RestoredFiles{{"valute.txt", "EUR"}}
+                                                   << RefusedEntries{{".raravazo_veveve/vracanje_u_tijeku",
+                                                                      Refusal::WorkFolder}};
+    // Names without the UTF-8 flag are code page 437: 0x81 is ü, 0x84 ä;
+    // a control character can name no file.
+    QByteArray oem = craftZip({{.name = "aP.txt", .bytes = "ue"},
+                               {.name = "aQ.txt", .bytes = "ae"},
+                               {.name = "bR.txt", .bytes = "bell"},
+                               {.name = "valute.txt", .bytes = "EUR"}});
+    oem.replace("aP.txt", "a\x81.txt").replace("aQ.txt", "a\x84.txt").replace("bR.txt", "b\x07.txt");
+    QTest::newRow("names in code page 437") << oem
+                                            << RestoredFiles{{"aü.txt", "ue"}, {"aä.txt", "ae"}, {"valute.txt", "EUR"}}
+                                            << RefusedEntries{{QString("b") + QChar(7) + ".txt", Refusal::BadName}};
+    QTest::newRow("a name too long") << craftZip({{.name = QByteArray(256, 'd') + ".txt", .bytes = "long"},
+                                                 {.name = "valute.txt", .bytes = "EUR"}})
+                                     << RestoredFiles{{"valute.txt", "EUR"}}
+                                     << RefusedEntries{{QByteArray(256, 'd') + ".txt", Refusal::NameTooLong}};
 }
 
-void TestRestore::laterEntriesOfANameWin()
+void TestRestore::hostileSlotsRestoreTheRest()
 {
-    QFETCH(QList<CraftedEntry>, entries);
+    QFETCH(QByteArray, slotBytes);
     QFETCH(RestoredFiles, restored);
+    QFETCH(RefusedEntries, refused);
+    QVERIFY(writeBytes(data("stari/p_roba_3.txt"), "old list"));
     const QString slot = m_folders.archiveSlotPath(2);
-    QVERIFY(writeBytes(slot, craftZip(entries)));
+    QVERIFY(writeBytes(slot, slotBytes));
+    QMap<QString, QByteArray> expected = programFolderFiles();
+    for (auto file = restored.cbegin(); file != restored.cend(); ++file)
+        expected["LumbracPartneri/Raravazo veveve/Data/" + file.key()] = file.value();
 
     const RestoreOutcome outcome = SigurKopZamijeni(m_folders, slot, nullptr);
 
     QCOMPARE(outcome.status, RestoreOutcome::Status::Restored);
     QCOMPARE(outcome.restored, restored.size());
-    for (auto file = restored.cbegin(); file != restored.cend(); ++file)
-        QCOMPARE(fileBytes(data(file.key())), file.value());
+    QCOMPARE(outcome.refused, refused);
+    QMap<QString, QByteArray> after = programFolderFiles();
+    after.remove("LumbracPartneri/Raravazo veveve/Arhiva/arhiva_prije_vracanja.fxc");
+    QCOMPARE(after, expected);
+    const QString text = restoreMessage(outcome, slot);
+    QVERIFY2(text.startsWith(QString("Vraćeno datoteka: %1.\nOvi zapisi arhive nisu vraćeni:\n").arg(restored.size())),
+             qPrintable(text));
+    QVERIFY2(text.endsWith(" – " + refusalText(refused.last().refusal)), qPrintable(text));
+}
+
+// Staging lies in the data folder, so each rename stays on its disk.
+void TestRestore::stagingStaysInTheDataFolder()
+{
+    QVERIFY(writeBytes(data("a.txt"), QByteArray(1 << 20, 'a')));
+    QCOMPARE(Arhiv(m_folders, nullptr), 1);
+    class Watch : public ArchiveProgress {
+    public:
+        explicit Watch(const AppFolders &folders) : m_folders(folders) {}
+        bool fcArhivaOverallProgress(double, Phase) override { return false; }
+        bool fcArhivaFileProgress(const QString &, double) override
+        {
+            staged |= !QDir(workFolderOf(m_folders.dataFolder())).entryList({"Vracanje-*"}, QDir::Dirs).isEmpty();
+            outside |= !QDir(m_folders.programFolder()).entryList({"Vracanje-*"}, QDir::Dirs).isEmpty();
+            return false;
+        }
+        bool staged = false;
+        bool outside = false;
+
+    private:
+        AppFolders m_folders;
+    } watch(m_folders);
+    QCOMPARE(SigurKopZamijeni(m_folders, m_folders.archiveSlotPath(1), &watch).restored, 1);
+    QVERIFY(watch.staged);
+    QVERIFY(!watch.outside);
+    QVERIFY(QDir(workFolderOf(m_folders.dataFolder())).entryList({"Vracanje-*"}, QDir::Dirs).isEmpty());
+    QVERIFY(!archivedFiles(m_folders.dataFolder()).contains(".Raravazo_Veveve/x.txt"));
+}
+
+// What killed restores and archives leave is removed at the next start,
+// and nothing else.
+void TestRestore::leftoversGoAtStartUp()
+{
+    const QString work = workFolderOf(m_folders.dataFolder());
+    QVERIFY(writeBytes(work + "/Vracanje-a1b2c3/stari/100_2026_roba_uvoz_v_10.txt", "staged"));
+    QVERIFY(writeBytes(m_folders.programFolder() + "/Vracanje-x9y8z7/valute.txt", "staged by an older version"));
+    QVERIFY(writeBytes(m_folders.archiveSlotPath(3) + ".Ab12Cd", "half an archive"));
+    QVERIFY(writeBytes(data("Vracanje-moje/knjiga.txt"), "the user's own"));
+    QVERIFY(writeBytes(work + "/x.txt", "never archived"));
+    QVERIFY(!archivedFiles(m_folders.dataFolder()).contains(".Raravazo_Veveve/x.txt"));
+    const QMap<QString, QByteArray> before = programFolderFiles();
+
+    removeRestoreLeftovers(m_folders);
+
+    QMap<QString, QByteArray> expected = before;
+    expected.remove("LumbracPartneri/Raravazo veveve/Data/.Raravazo_Veveve/Vracanje-a1b2c3/stari/100_2026_roba_uvoz_v_10.txt");
+    expected.remove("LumbracPartneri/Raravazo veveve/Vracanje-x9y8z7/valute.txt");
+    expected.remove("LumbracPartneri/Raravazo veveve/Arhiva/arhiva_3.fxc.Ab12Cd");
+    QCOMPARE(programFolderFiles(), expected);
+    QVERIFY(!QFileInfo::exists(work + "/Vracanje-a1b2c3"));
 }
 
 QTEST_GUILESS_MAIN(TestRestore)

@@ -53,13 +53,15 @@ struct CraftedEntry {
     QByteArray symlink = {};
 };
 
-// A zip made with libarchive from the entries as they stand.
-inline QByteArray craftZip(const QList<CraftedEntry> &entries)
+// A zip made with libarchive from the entries as they stand, deflated or stored.
+inline QByteArray craftZip(const QList<CraftedEntry> &entries, bool stored = false)
 {
-    QByteArray zip(1 << 20, '\0');
+    QByteArray zip(4 << 20, '\0');
     size_t used = 0;
     archive *out = archive_write_new();
     archive_write_set_format_zip(out);
+    if (stored)
+        archive_write_set_options(out, "zip:compression=store");
     archive_write_open_memory(out, zip.data(), static_cast<size_t>(zip.size()), &used);
     for (const CraftedEntry &crafted : entries) {
         archive_entry *entry = archive_entry_new();
@@ -106,3 +108,24 @@ public:
 private:
     bool m_stop = false;
 };
+
+// The central directory record of the named entry ("PK\1\2"), -1 when none.
+inline qsizetype centralRecordOf(const QByteArray &zip, const QByteArray &name)
+{
+    const qsizetype at = zip.lastIndexOf(name) - 46;
+    return at >= 0 && zip.mid(at, 4) == QByteArray("PK\x01\x02", 4) ? at : -1;
+}
+
+inline void putLittleEndian32(QByteArray &bytes, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+// Makes the named entry declare another unpacked size, in its local header
+// and in the central directory alike.
+inline void declareSize(QByteArray &zip, const QByteArray &name, quint32 size)
+{
+    putLittleEndian32(zip, centralRecordOf(zip, name) + 24, size);
+    putLittleEndian32(zip, zip.indexOf(name) - 30 + 22, size);
+}
