@@ -15,6 +15,9 @@ QByteArray cellFileBytes(const TextGrid &grid);
 // what they had. An empty file changes nothing. False (and the grid as it
 // was) when the header asks for an impossibly large grid.
 bool readCellBytes(QByteArrayView bytes, TextGrid &grid);
+// The same, the grid keeping the bytes themselves for the texts of the
+// cells they list, decoded only when asked for.
+bool readKeptCellBytes(QByteArray bytes, TextGrid &grid);
 
 // Errors: "Cannot Create " / "Cannot open file " and the native path. Saving
 // is atomic: a save that fails leaves the old file whole.
