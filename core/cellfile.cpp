@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -54,7 +55,8 @@ public:
     {
         if (m_pos >= m_bytes.size())
             return false;
-        const qsizetype end = m_bytes.indexOf(kCR, m_pos);
+        const void *found = std::memchr(m_bytes.data() + m_pos, kCR, size_t(m_bytes.size() - m_pos));
+        const qsizetype end = found ? static_cast<const char *>(found) - m_bytes.data() : -1;
         if (end < 0) {
             line = m_bytes.sliced(m_pos);
             m_pos = m_bytes.size();
@@ -86,20 +88,49 @@ void readWidthLine(QByteArrayView line, TextGrid &grid)
         grid.setColumnWidth(static_cast<int>(column), static_cast<int>(width));
 }
 
+// A field of up to nine digits ended by a comma, as the writer writes it:
+// read as leadingNumber() reads it, and the position after the comma.
+// False for any other field.
+bool readWrittenNumber(QByteArrayView line, qsizetype &at, qint64 &value)
+{
+    const qsizetype start = at;
+    value = 0;
+    for (; at < line.size() && at - start < 9 && line[at] >= '0' && line[at] <= '9'; ++at)
+        value = value * 10 + (line[at] - '0');
+    if (at == start || at == line.size() || line[at] != ',')
+        return false;
+    ++at;
+    return true;
+}
+
+// The column, the row and where the text starts; false when the line has
+// not two commas.
+bool readCellPlace(QByteArrayView line, qint64 &column, qint64 &row, qsizetype &textStart)
+{
+    textStart = 0;
+    if (readWrittenNumber(line, textStart, column) && readWrittenNumber(line, textStart, row))
+        return true;
+    const qsizetype first = line.indexOf(',');
+    if (first < 0)
+        return false;
+    const qsizetype second = line.indexOf(',', first + 1);
+    if (second < 0)
+        return false;
+    column = leadingNumber(line.first(first));
+    row = leadingNumber(line.sliced(first + 1, second - first - 1));
+    textStart = second + 1;
+    return true;
+}
+
 // A text of kept bytes stays in them until it is asked for.
 void readCellLine(QByteArrayView line, TextGrid &grid, const QByteArray &kept)
 {
-    const qsizetype first = line.indexOf(',');
-    if (first < 0)
+    qint64 column = 0;
+    qint64 row = 0;
+    qsizetype textStart = 0;
+    if (!readCellPlace(line, column, row, textStart) || column >= grid.columnCount() || row >= grid.rowCount())
         return;
-    const qsizetype second = line.indexOf(',', first + 1);
-    if (second < 0)
-        return;
-    const qint64 column = leadingNumber(line.first(first));
-    const qint64 row = leadingNumber(line.sliced(first + 1, second - first - 1));
-    if (column >= grid.columnCount() || row >= grid.rowCount())
-        return;
-    const QByteArrayView text = line.sliced(second + 1);
+    const QByteArrayView text = line.sliced(textStart);
     if (!kept.isNull() && !text.isEmpty())
         grid.setCellFromBytes(static_cast<int>(column), static_cast<int>(row), kept, text.data() - kept.constData());
     else
@@ -132,7 +163,7 @@ bool readCellLines(QByteArrayView bytes, TextGrid &grid, const QByteArray &kept)
     if (!readHeader(line, grid))
         return false;
     while (lines.next(line)) {
-        if (line.startsWith("cw"))
+        if (line.size() >= 2 && line[0] == 'c' && line[1] == 'w')
             readWidthLine(line, grid);
         else
             readCellLine(line, grid, kept);

@@ -63,7 +63,8 @@ struct TextGrid::Block {
     void setFromBytes(qsizetype at, const QByteArray &source, qsizetype offset)
     {
         if (!keepsBytes(source)) {
-            decodeKeptTexts();
+            if (!bytes.isNull())
+                decodeKeptTexts();
             bytes = source;
         }
         forgetText(cells[at]);
@@ -152,11 +153,28 @@ TextGrid::Place TextGrid::place(int row) const
     return {block, row - m_blockStarts[block]};
 }
 
-TextGrid::Block &TextGrid::writableBlock(qsizetype block)
+inline TextGrid::Place TextGrid::placeForChange(int row)
+{
+    const qsizetype block = m_changedBlock;
+    if (block < qsizetype(m_blocks.size()) && row >= m_blockStarts[block]
+        && row < m_blockStarts[block] + m_blocks[block]->rows)
+        return {block, row - m_blockStarts[block]};
+    const Place at = place(row);
+    m_changedBlock = at.block;
+    return at;
+}
+
+// Out of line, so that the check before it stays small.
+[[gnu::noinline]] void TextGrid::copyBlock(BlockPointer &pointer)
+{
+    pointer = std::make_shared<Block>(*pointer);
+}
+
+inline TextGrid::Block &TextGrid::writableBlock(qsizetype block)
 {
     BlockPointer &pointer = m_blocks[block];
-    if (pointer.use_count() > 1)
-        pointer = std::make_shared<Block>(*pointer);
+    if (pointer.use_count() > 1) [[unlikely]]
+        copyBlock(pointer);
     return *pointer;
 }
 
@@ -178,13 +196,13 @@ QString TextGrid::cell(int column, int row) const
 
 void TextGrid::setCell(int column, int row, const QString &text)
 {
-    const Place at = place(row);
+    const Place at = placeForChange(row);
     writableBlock(at.block).set(qsizetype(at.row) * m_columns + column, text);
 }
 
 void TextGrid::setCellFromBytes(int column, int row, const QByteArray &bytes, qsizetype offset)
 {
-    const Place at = place(row);
+    const Place at = placeForChange(row);
     writableBlock(at.block).setFromBytes(qsizetype(at.row) * m_columns + column, bytes, offset);
 }
 

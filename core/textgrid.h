@@ -78,7 +78,11 @@ private:
         int row;
     };
     Place place(int row) const;
+    // Changes come row after row (a file read, an import): the block of the
+    // last change is tried first.
+    Place placeForChange(int row);
     Block &writableBlock(qsizetype block);
+    static void copyBlock(BlockPointer &pointer);
     void indexBlocks();
     void insertEmptyRows(int row, int count);
     void spliceColumns(int column, int removed, int inserted);
@@ -90,4 +94,5 @@ private:
     std::vector<BlockPointer> m_blocks;
     // The grid row each block starts at.
     std::vector<int> m_blockStarts;
+    qsizetype m_changedBlock = 0;
 };
