@@ -1,6 +1,7 @@
 #include "cellfile.h"
 
 #include "celltext.h"
+#include "diskstamp.h"
 #include "filewrite.h"
 #include "textgrid.h"
 #include "textgridmodel.h"
@@ -28,6 +29,17 @@ void appendNumber(QByteArray &out, int value)
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out.append(digits, end - digits);
+}
+
+// "column,row," in one append: a book has a million cells.
+void appendCellPlace(QByteArray &out, int column, int row)
+{
+    char place[32];
+    char *end = std::to_chars(place, place + 12, column).ptr;
+    *end++ = ',';
+    end = std::to_chars(end, end + 12, row).ptr;
+    *end++ = ',';
+    out.append(place, end - place);
 }
 
 // Leading blanks skipped, then the leading decimal digits; none read as 0.
@@ -189,10 +201,7 @@ QByteArray cellFileBytes(const TextGrid &grid)
         out += kLineEnd;
     }
     grid.forEachStoredCell([&out](const TextGrid::StoredCell &cell) {
-        appendNumber(out, cell.column);
-        out += ',';
-        appendNumber(out, cell.row);
-        out += ',';
+        appendCellPlace(out, cell.column, cell.row);
         if (cell.text)
             appendCellText(out, *cell.text);
         else if (cellTextWritesBackAsIs(cell.bytes))
@@ -225,14 +234,33 @@ bool saveCellFile(const TextGrid &grid, const QString &path, QString &error)
     return saveFileAtomically(path, cellFileBytes(grid), error);
 }
 
+namespace {
+
+// The grid shares bytes, the file's whole content, with the caller.
+bool readCellFileInto(TextGridModel &model, const QString &path, QString &error, QByteArray &bytes)
+{
+    if (!readWholeFile(path, bytes, error))
+        return false;
+    bool accepted = false;
+    model.edit([&](TextGrid &grid) { accepted = readKeptCellBytes(bytes, grid); });
+    if (!accepted)
+        error = QStringLiteral("Datoteka nije ispravna: ") + QDir::toNativeSeparators(path);
+    return accepted;
+}
+
+} // namespace
+
 bool loadCellFile(TextGridModel &model, const QString &path, QString &error)
 {
     QByteArray bytes;
-    if (!readWholeFile(path, bytes, error))
+    return readCellFileInto(model, path, error, bytes);
+}
+
+bool loadCellFile(TextGridModel &model, const QString &path, QString &error, DiskStamp &stamp)
+{
+    QByteArray bytes;
+    if (!readCellFileInto(model, path, error, bytes))
         return false;
-    bool read = false;
-    model.edit([&](TextGrid &grid) { read = readKeptCellBytes(std::move(bytes), grid); });
-    if (!read)
-        error = QStringLiteral("Datoteka nije ispravna: ") + QDir::toNativeSeparators(path);
-    return read;
+    stamp = DiskStamp::of(path, bytes);
+    return true;
 }

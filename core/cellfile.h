@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+class DiskStamp;
 class TextGrid;
 class TextGridModel;
 
@@ -23,3 +24,5 @@ bool readKeptCellBytes(QByteArray bytes, TextGrid &grid);
 // is atomic: a save that fails leaves the old file whole.
 bool saveCellFile(const TextGrid &grid, const QString &path, QString &error);
 bool loadCellFile(TextGridModel &model, const QString &path, QString &error);
+// The same, stamping the file as read (on success) from the bytes read.
+bool loadCellFile(TextGridModel &model, const QString &path, QString &error, DiskStamp &stamp);

@@ -1,4 +1,5 @@
 #include "cellfile.h"
+#include "diskstamp.h"
 #include "gridsupport.h"
 #include "testsupport.h"
 #include "textgrid.h"
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void aBookReadAndSavedKeepsItsBytes_data();
     void aBookReadAndSavedKeepsItsBytes();
     void aChangedCellAmongUnchangedOnes();
+    void theStampOfALoadedFileTellsALaterWrite();
 };
 
 void TestCellFile::exampleGridIsWrittenAsItsNineLines()
@@ -370,6 +372,23 @@ void TestCellFile::aChangedCellAmongUnchangedOnes()
     QVERIFY2(saveCellFile(model.grid(), path, error), qPrintable(error));
     QCOMPARE(fileBytes(path), book("1,4000,Babi\xE6 s.p.\t\bSplit\r\n"));
     QCOMPARE(model.cell(1, 3999), QString("Kovačević d.o.o.\r\nZagreb"));
+}
+
+// Written again within the file system's time step, with as many bytes: only
+// the digest of what was read tells the change.
+void TestCellFile::theStampOfALoadedFileTellsALaterWrite()
+{
+    TempDataHome home;
+    const QString path = home.path() + "/1_2012_roba_uvoz_v_10.txt";
+    QVERIFY(writeBytes(path, kExampleBytes));
+    TextGridModel model(kDefaultWidth);
+    DiskStamp stamp;
+    QString error;
+    QVERIFY2(loadCellFile(model, path, error, stamp), qPrintable(error));
+    QVERIFY(!stamp.changedOnDisk());
+
+    QVERIFY(writeBytes(path, QByteArray(kExampleBytes).replace("Datum", "Dotum")));
+    QVERIFY(stamp.changedOnDisk());
 }
 
 QTEST_APPLESS_MAIN(TestCellFile)
