@@ -1,7 +1,9 @@
 // Opens a goods book of 100,000 entries from its file as the user does, by
 // choosing the book in the entry window until the book view shows it, and
-// saves it again; prints the median time of each.
+// saves it again; prints the median time of each, and the opening against a
+// bare read and decode of the book file, interleaved.
 
+#include "baseline.h"
 #include "catalogue.h"
 #include "cellfile.h"
 #include "combos.h"
@@ -28,7 +30,7 @@ QString companyNumber()
     return QStringLiteral("100");
 }
 
-void writeGoodsBookFile()
+QString writeGoodsBookFile()
 {
     TextGrid book(80);
     fillGoodsBook(book, kEntries);
@@ -36,6 +38,7 @@ void writeGoodsBookFile()
     QString error;
     if (!saveCellFile(book, path, error))
         qFatal("%s", qPrintable(error));
+    return path;
 }
 
 // Found by name: an empty register already lists one nameless company.
@@ -78,14 +81,15 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     QApplication app(argc, argv);
     prepareProgramFolder();
-    writeGoodsBookFile();
+    const QString bookFile = writeGoodsBookFile();
     Program program;
     pickCompany(program.entry);
 
-    const double open = medianMs([&] {
-        hideBookView(program.bookView);
-        return timeMs([&] { openGoodsBook(program); });
-    });
+    const PairedMs open = interleavedMedianMs([&] { return bareReadAndDecodeMs(bookFile); },
+                                              [&] {
+                                                  hideBookView(program.bookView);
+                                                  return timeMs([&] { openGoodsBook(program); });
+                                              });
     if (program.book.rowCount() != kEntries + 1)
         qFatal("the book was not opened");
     const double save = medianMs([&] {
@@ -95,7 +99,9 @@ int main(int argc, char **argv)
         });
     });
 
-    printFigure("open_book_100k_rows", open, "ms");
+    printFigure("open_book_100k_rows", open.measured, "ms");
+    printFigure("bare_read_decode_100k_rows", open.baseline, "ms");
+    printFigure("open_book_ratio", open.measured / open.baseline, "", 2);
     printFigure("save_book_100k_rows", save, "ms");
     return 0;
 }

@@ -34,6 +34,28 @@ inline double medianMs(const std::function<double()> &run)
     return median(std::move(times));
 }
 
+struct PairedMs {
+    double baseline;
+    double measured;
+};
+
+// The baseline and the measured step in turns, so that both see the same
+// load of a shared machine: the median of each over seven pairs, after one
+// warm-up pair.
+inline PairedMs interleavedMedianMs(const std::function<double()> &baseline, const std::function<double()> &measured)
+{
+    constexpr int kRuns = 7;
+    baseline();
+    measured();
+    std::vector<double> baselineTimes;
+    std::vector<double> measuredTimes;
+    for (int i = 0; i < kRuns; ++i) {
+        baselineTimes.push_back(baseline());
+        measuredTimes.push_back(measured());
+    }
+    return {median(std::move(baselineTimes)), median(std::move(measuredTimes))};
+}
+
 inline void printFigure(const char *name, double value, const char *unit, int decimals = 0)
 {
     std::printf("%s: %.*f %s\n", name, decimals, value, unit);

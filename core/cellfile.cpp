@@ -1,6 +1,7 @@
 #include "cellfile.h"
 
-#include "codepage.h"
+#include "celltext.h"
+#include "diskstamp.h"
 #include "filewrite.h"
 #include "textgrid.h"
 #include "textgridmodel.h"
@@ -8,55 +9,20 @@
 #include <QDir>
 
 #include <algorithm>
-#include <array>
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 namespace {
 
 constexpr char kCR = '\r';
 constexpr char kLF = '\n';
-constexpr char kTab = '\t';
-constexpr char kBackspace = '\b';
 constexpr char kCtrlZ = 26;
 constexpr QByteArrayView kLineEnd("\r\n");
 
 // Far above any real book (a year of entries is thousands of rows), far below
 // what would exhaust memory: a header asking for more is not a grid of ours.
 constexpr qint64 kMaxCells = 10'000'000;
-
-// The code page as tables learned once from the decoder: a book of a hundred
-// thousand rows is converted cell by cell without a converter call per cell.
-class Cp1250Tables {
-public:
-    static const Cp1250Tables &instance()
-    {
-        static const Cp1250Tables tables;
-        return tables;
-    }
-
-    QChar toUnicode(char byte) const { return m_toUnicode[static_cast<uchar>(byte)]; }
-
-    // 0 when the code page lacks the character.
-    char toByte(QChar c) const { return c.unicode() < 0x80 ? char(c.unicode()) : m_toByte[c.unicode()]; }
-
-private:
-    Cp1250Tables()
-    {
-        QByteArray all(256, Qt::Uninitialized);
-        for (int b = 0; b < 256; ++b)
-            all[b] = static_cast<char>(b);
-        const QString decoded = decodeCp1250(all);
-        for (int b = 0; b < 256; ++b) {
-            m_toUnicode[b] = decoded.at(b);
-            if (b >= 0x80)
-                m_toByte[decoded.at(b).unicode()] = static_cast<char>(b);
-        }
-    }
-
-    std::array<QChar, 256> m_toUnicode{};
-    std::array<char, 65536> m_toByte{};
-};
 
 void appendNumber(QByteArray &out, int value)
 {
@@ -65,61 +31,15 @@ void appendNumber(QByteArray &out, int value)
     out.append(digits, end - digits);
 }
 
-// False, with out as it was, when the code page lacks a character of the text
-// or the text holds a byte the reader takes for structure.
-bool appendEncoded(QByteArray &out, QStringView text, bool escape)
+// "column,row," in one append: a book has a million cells.
+void appendCellPlace(QByteArray &out, int column, int row)
 {
-    const Cp1250Tables &tables = Cp1250Tables::instance();
-    const qsizetype start = out.size();
-    out.resize(start + text.size());
-    char *byte = out.data() + start;
-    for (QChar c : text) {
-        const char encoded = tables.toByte(c);
-        if ((encoded == 0 && c.unicode() != 0) || encoded == kCtrlZ || encoded == kBackspace) {
-            out.truncate(start);
-            return false;
-        }
-        *byte++ = !escape ? encoded : encoded == kCR ? kTab : encoded == kLF ? kBackspace : encoded;
-    }
-    return true;
-}
-
-// Ctrl-Z would end the file there, and a BS would turn the text's tabs into
-// line breaks.
-constexpr QStringView kReservedInCells(u"\x1A\b");
-
-// A text with a CR has every CR written as TAB and every LF as BS. A character
-// the code page lacks, or a reserved one, is reduced as typed text is.
-void appendCellText(QByteArray &out, const QString &text)
-{
-    const bool escape = text.contains(QLatin1Char(kCR));
-    if (!appendEncoded(out, text, escape))
-        appendEncoded(out, reduceForCodePage(text, kReservedInCells), escape);
-}
-
-qsizetype estimatedSize(const TextGrid &grid)
-{
-    qsizetype size = 0;
-    for (int r = 0; r < grid.rowCount(); ++r)
-        for (int c = 0; c < grid.columnCount(); ++c)
-            size += grid.cell(c, r).size();
-    return size + qsizetype(grid.rowCount()) * grid.columnCount() * 16 + 64;
-}
-
-// The text of a cell line: a text with a BS has every TAB read as CR and every
-// BS as LF.
-QString decodedCellText(QByteArrayView bytes)
-{
-    const Cp1250Tables &tables = Cp1250Tables::instance();
-    const bool unescape = bytes.contains(kBackspace);
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (char byte : bytes) {
-        if (unescape && (byte == kTab || byte == kBackspace))
-            byte = byte == kTab ? kCR : kLF;
-        *out++ = tables.toUnicode(byte);
-    }
-    return text;
+    char place[32];
+    char *end = std::to_chars(place, place + 12, column).ptr;
+    *end++ = ',';
+    end = std::to_chars(end, end + 12, row).ptr;
+    *end++ = ',';
+    out.append(place, end - place);
 }
 
 // Leading blanks skipped, then the leading decimal digits; none read as 0.
@@ -147,7 +67,8 @@ public:
     {
         if (m_pos >= m_bytes.size())
             return false;
-        const qsizetype end = m_bytes.indexOf(kCR, m_pos);
+        const void *found = std::memchr(m_bytes.data() + m_pos, kCR, size_t(m_bytes.size() - m_pos));
+        const qsizetype end = found ? static_cast<const char *>(found) - m_bytes.data() : -1;
         if (end < 0) {
             line = m_bytes.sliced(m_pos);
             m_pos = m_bytes.size();
@@ -179,18 +100,53 @@ void readWidthLine(QByteArrayView line, TextGrid &grid)
         grid.setColumnWidth(static_cast<int>(column), static_cast<int>(width));
 }
 
-void readCellLine(QByteArrayView line, TextGrid &grid)
+// A field of up to nine digits ended by a comma, as the writer writes it:
+// read as leadingNumber() reads it, and the position after the comma.
+// False for any other field.
+bool readWrittenNumber(QByteArrayView line, qsizetype &at, qint64 &value)
 {
+    const qsizetype start = at;
+    value = 0;
+    for (; at < line.size() && at - start < 9 && line[at] >= '0' && line[at] <= '9'; ++at)
+        value = value * 10 + (line[at] - '0');
+    if (at == start || at == line.size() || line[at] != ',')
+        return false;
+    ++at;
+    return true;
+}
+
+// The column, the row and where the text starts; false when the line has
+// not two commas.
+bool readCellPlace(QByteArrayView line, qint64 &column, qint64 &row, qsizetype &textStart)
+{
+    textStart = 0;
+    if (readWrittenNumber(line, textStart, column) && readWrittenNumber(line, textStart, row))
+        return true;
     const qsizetype first = line.indexOf(',');
     if (first < 0)
-        return;
+        return false;
     const qsizetype second = line.indexOf(',', first + 1);
     if (second < 0)
+        return false;
+    column = leadingNumber(line.first(first));
+    row = leadingNumber(line.sliced(first + 1, second - first - 1));
+    textStart = second + 1;
+    return true;
+}
+
+// A text of kept bytes stays in them until it is asked for.
+void readCellLine(QByteArrayView line, TextGrid &grid, const QByteArray &kept)
+{
+    qint64 column = 0;
+    qint64 row = 0;
+    qsizetype textStart = 0;
+    if (!readCellPlace(line, column, row, textStart) || column >= grid.columnCount() || row >= grid.rowCount())
         return;
-    const qint64 column = leadingNumber(line.first(first));
-    const qint64 row = leadingNumber(line.sliced(first + 1, second - first - 1));
-    if (column < grid.columnCount() && row < grid.rowCount())
-        grid.setCell(static_cast<int>(column), static_cast<int>(row), decodedCellText(line.sliced(second + 1)));
+    const QByteArrayView text = line.sliced(textStart);
+    if (!kept.isNull() && !text.isEmpty())
+        grid.setCellFromBytes(static_cast<int>(column), static_cast<int>(row), kept, text.data() - kept.constData());
+    else
+        grid.setCell(static_cast<int>(column), static_cast<int>(row), decodedCellText(text));
 }
 
 // An empty header keeps the counts; a count below 1 is taken as 1.
@@ -208,12 +164,31 @@ bool readHeader(QByteArrayView header, TextGrid &grid)
     return true;
 }
 
+// The grid keeps what it reads (null: decodes it) from these bytes, Ctrl-Z
+// and what follows it left out.
+bool readCellLines(QByteArrayView bytes, TextGrid &grid, const QByteArray &kept)
+{
+    LineReader lines(bytes);
+    QByteArrayView line;
+    if (!lines.next(line))
+        return true;
+    if (!readHeader(line, grid))
+        return false;
+    while (lines.next(line)) {
+        if (line.size() >= 2 && line[0] == 'c' && line[1] == 'w')
+            readWidthLine(line, grid);
+        else
+            readCellLine(line, grid, kept);
+    }
+    return true;
+}
+
 } // namespace
 
 QByteArray cellFileBytes(const TextGrid &grid)
 {
     QByteArray out;
-    out.reserve(estimatedSize(grid));
+    out.reserve(grid.keptBytesSize() + qsizetype(grid.columnCount()) * 16 + 64);
     appendNumber(out, grid.columnCount());
     out += ',';
     appendNumber(out, grid.rowCount());
@@ -225,41 +200,33 @@ QByteArray cellFileBytes(const TextGrid &grid)
         appendNumber(out, grid.columnWidth(c));
         out += kLineEnd;
     }
-    for (int r = 0; r < grid.rowCount(); ++r) {
-        for (int c = 0; c < grid.columnCount(); ++c) {
-            const QString &text = grid.cell(c, r);
-            if (text.isEmpty())
-                continue;
-            appendNumber(out, c);
-            out += ',';
-            appendNumber(out, r);
-            out += ',';
-            appendCellText(out, text);
-            out += kLineEnd;
-        }
-    }
+    grid.forEachStoredCell([&out](const TextGrid::StoredCell &cell) {
+        appendCellPlace(out, cell.column, cell.row);
+        if (cell.text)
+            appendCellText(out, *cell.text);
+        else if (cellTextWritesBackAsIs(cell.bytes))
+            out += cell.bytes;
+        else
+            appendCellText(out, decodedCellText(cell.bytes));
+        out += kLineEnd;
+    });
     return out;
 }
 
 bool readCellBytes(QByteArrayView bytes, TextGrid &grid)
 {
     const qsizetype ctrlZ = bytes.indexOf(kCtrlZ);
-    if (ctrlZ >= 0)
-        bytes = bytes.first(ctrlZ);
-    LineReader lines(bytes);
+    return readCellLines(ctrlZ < 0 ? bytes : bytes.first(ctrlZ), grid, QByteArray());
+}
 
-    QByteArrayView line;
-    if (!lines.next(line))
-        return true;
-    if (!readHeader(line, grid))
-        return false;
-    while (lines.next(line)) {
-        if (line.startsWith("cw"))
-            readWidthLine(line, grid);
-        else
-            readCellLine(line, grid);
-    }
-    return true;
+bool readKeptCellBytes(QByteArray bytes, TextGrid &grid)
+{
+    const qsizetype ctrlZ = bytes.indexOf(kCtrlZ);
+    if (ctrlZ >= 0)
+        bytes.truncate(ctrlZ);
+    if (bytes.size() > TextGrid::kMaxKeptBytes)
+        return readCellBytes(bytes, grid);
+    return readCellLines(bytes, grid, bytes);
 }
 
 bool saveCellFile(const TextGrid &grid, const QString &path, QString &error)
@@ -267,14 +234,33 @@ bool saveCellFile(const TextGrid &grid, const QString &path, QString &error)
     return saveFileAtomically(path, cellFileBytes(grid), error);
 }
 
+namespace {
+
+// The grid shares bytes, the file's whole content, with the caller.
+bool readCellFileInto(TextGridModel &model, const QString &path, QString &error, QByteArray &bytes)
+{
+    if (!readWholeFile(path, bytes, error))
+        return false;
+    bool accepted = false;
+    model.edit([&](TextGrid &grid) { accepted = readKeptCellBytes(bytes, grid); });
+    if (!accepted)
+        error = QStringLiteral("Datoteka nije ispravna: ") + QDir::toNativeSeparators(path);
+    return accepted;
+}
+
+} // namespace
+
 bool loadCellFile(TextGridModel &model, const QString &path, QString &error)
 {
     QByteArray bytes;
-    if (!readWholeFile(path, bytes, error))
+    return readCellFileInto(model, path, error, bytes);
+}
+
+bool loadCellFile(TextGridModel &model, const QString &path, QString &error, DiskStamp &stamp)
+{
+    QByteArray bytes;
+    if (!readCellFileInto(model, path, error, bytes))
         return false;
-    bool read = false;
-    model.edit([&](TextGrid &grid) { read = readCellBytes(bytes, grid); });
-    if (!read)
-        error = QStringLiteral("Datoteka nije ispravna: ") + QDir::toNativeSeparators(path);
-    return read;
+    stamp = DiskStamp::of(path, bytes);
+    return true;
 }

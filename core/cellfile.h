@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+class DiskStamp;
 class TextGrid;
 class TextGridModel;
 
@@ -15,8 +16,13 @@ QByteArray cellFileBytes(const TextGrid &grid);
 // what they had. An empty file changes nothing. False (and the grid as it
 // was) when the header asks for an impossibly large grid.
 bool readCellBytes(QByteArrayView bytes, TextGrid &grid);
+// The same, the grid keeping the bytes themselves for the texts of the
+// cells they list, decoded only when asked for.
+bool readKeptCellBytes(QByteArray bytes, TextGrid &grid);
 
 // Errors: "Cannot Create " / "Cannot open file " and the native path. Saving
 // is atomic: a save that fails leaves the old file whole.
 bool saveCellFile(const TextGrid &grid, const QString &path, QString &error);
 bool loadCellFile(TextGridModel &model, const QString &path, QString &error);
+// The same, stamping the file as read (on success) from the bytes read.
+bool loadCellFile(TextGridModel &model, const QString &path, QString &error, DiskStamp &stamp);

@@ -4,18 +4,22 @@
 #include <QFileInfo>
 #include <QHashFunctions>
 
+#include <algorithm>
+
 namespace {
 
 // Only tells whether the bytes changed, so a fast hash will do: a book of
 // 100,000 entries would spend a tenth of a second in SHA-1 on every open
 // and save.
+constexpr qsizetype kDigestBlock = 1 << 20;
+
 std::optional<size_t> digestOf(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     size_t digest = 0;
-    QByteArray block(1 << 20, Qt::Uninitialized);
+    QByteArray block(kDigestBlock, Qt::Uninitialized);
     for (;;) {
         const qint64 read = file.read(block.data(), block.size());
         if (read < 0)
@@ -26,7 +30,29 @@ std::optional<size_t> digestOf(const QString &path)
     }
 }
 
+// Block by block, as digestOf() reads the file.
+size_t digestOfBytes(QByteArrayView bytes)
+{
+    size_t digest = 0;
+    for (qsizetype at = 0; at < bytes.size(); at += kDigestBlock)
+        digest = qHash(bytes.sliced(at, std::min(kDigestBlock, bytes.size() - at)), digest);
+    return digest;
+}
+
 } // namespace
+
+DiskStamp DiskStamp::of(const QString &path, QByteArrayView bytes)
+{
+    DiskStamp stamp;
+    stamp.m_path = path;
+    stamp.m_taken = QDateTime::currentDateTimeUtc();
+    const QFileInfo file(path);
+    stamp.m_existed = true;
+    stamp.m_size = bytes.size();
+    stamp.m_modified = file.lastModified();
+    stamp.m_digest = digestOfBytes(bytes);
+    return stamp;
+}
 
 DiskStamp DiskStamp::of(const QString &path)
 {

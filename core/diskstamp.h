@@ -13,6 +13,9 @@ public:
 
     // The file as it stands now; a missing file is stamped as missing.
     static DiskStamp of(const QString &path);
+    // The file as it stood when bytes, its whole content, were read from it;
+    // spares reading it again.
+    static DiskStamp of(const QString &path, QByteArrayView bytes);
 
     // True when the file now holds other bytes than when it was stamped. A
     // file removed since holds nothing that a write could lose.

@@ -32,7 +32,7 @@ bool loadRecoveryCopy(TextGridModel &book, const QString &copyPath, QString &err
     if (!readWholeFile(copyPath, bytes, error))
         return false;
     TextGrid copy(book.grid().defaultColumnWidth());
-    if (!readCellBytes(bytes, copy)) {
+    if (!readKeptCellBytes(std::move(bytes), copy)) {
         error = QStringLiteral("Datoteka nije ispravna: ") + QDir::toNativeSeparators(copyPath);
         return false;
     }

@@ -1,6 +1,125 @@
 #include "textgrid.h"
 
+#include "celltext.h"
+
 #include <algorithm>
+
+namespace {
+
+// Copying a block for a change costs this many rows at most twice over.
+constexpr int kBlockRows = 2048;
+
+// A cell's slot: 0 when empty, kSetText and an index into the block's texts
+// when set, otherwise the offset of its text in the kept bytes.
+constexpr quint32 kSetText = 0x8000'0000u;
+
+bool isSetText(quint32 slot)
+{
+    return (slot & kSetText) != 0;
+}
+
+} // namespace
+
+struct TextGrid::Block {
+    int rows = 0;
+    // The bytes of the cell file the cells were read from, shared by every
+    // block (and every copy of the grid) read from them.
+    QByteArray bytes;
+    // Row by row.
+    std::vector<quint32> cells;
+    QList<QString> texts;
+
+    QString text(qsizetype at) const
+    {
+        const quint32 slot = cells[at];
+        if (slot == 0)
+            return {};
+        if (isSetText(slot))
+            return texts[slot & ~kSetText];
+        return decodedCellText(cellTextBytes(bytes, slot));
+    }
+
+    void forgetText(quint32 slot)
+    {
+        if (isSetText(slot))
+            texts[slot & ~kSetText] = QString();
+    }
+
+    // A slot already holding a set text keeps its place for the new one.
+    void set(qsizetype at, const QString &text)
+    {
+        quint32 &slot = cells[at];
+        if (text.isEmpty()) {
+            forgetText(slot);
+            slot = 0;
+        } else if (isSetText(slot)) {
+            texts[slot & ~kSetText] = text;
+        } else {
+            slot = kSetText | quint32(texts.size());
+            texts.append(text);
+        }
+    }
+
+    void setFromBytes(qsizetype at, const QByteArray &source, qsizetype offset)
+    {
+        if (!keepsBytes(source)) {
+            if (!bytes.isNull())
+                decodeKeptTexts();
+            bytes = source;
+        }
+        forgetText(cells[at]);
+        cells[at] = quint32(offset);
+    }
+
+    bool keepsBytes(const QByteArray &source) const
+    {
+        return bytes.constData() == source.constData() && bytes.size() == source.size();
+    }
+
+    // Cells read from other bytes hold their texts, so that the block can keep new ones.
+    void decodeKeptTexts()
+    {
+        for (qsizetype at = 0; at < qsizetype(cells.size()); ++at)
+            if (cells[at] != 0 && !isSetText(cells[at]))
+                set(at, text(at));
+        bytes = QByteArray();
+    }
+
+    void appendRowsOf(const Block &from, int firstRow, int count, int columns)
+    {
+        if (bytes.isNull())
+            bytes = from.bytes;
+        const qsizetype start = qsizetype(rows) * columns;
+        cells.resize(start + qsizetype(count) * columns);
+        rows += count;
+        const qsizetype first = qsizetype(firstRow) * columns;
+        for (qsizetype i = 0; i < qsizetype(count) * columns; ++i) {
+            const quint32 slot = from.cells[first + i];
+            if (slot == 0)
+                continue;
+            if (isSetText(slot) || !keepsBytes(from.bytes))
+                set(start + i, from.text(first + i));
+            else
+                cells[start + i] = slot;
+        }
+    }
+
+    void insertRows(int row, int count, int columns)
+    {
+        const auto at = cells.begin() + qsizetype(row) * columns;
+        cells.insert(at, qsizetype(count) * columns, 0);
+        rows += count;
+    }
+
+    void removeRows(int row, int count, int columns)
+    {
+        const auto first = cells.begin() + qsizetype(row) * columns;
+        const auto last = first + qsizetype(count) * columns;
+        std::for_each(first, last, [this](quint32 slot) { forgetText(slot); });
+        cells.erase(first, last);
+        rows -= count;
+    }
+};
 
 TextGrid::TextGrid(int defaultColumnWidth, int columns, int rows)
     : m_defaultWidth(defaultColumnWidth)
@@ -20,27 +139,180 @@ void TextGrid::setColumnCount(int columns)
 
 void TextGrid::setRowCount(int rows)
 {
-    m_rows = std::max(rows, 0);
-    m_cells.resize(qsizetype(m_rows) * m_columns);
+    rows = std::max(rows, 0);
+    if (rows > m_rows)
+        insertEmptyRows(m_rows, rows - m_rows);
+    else if (rows < m_rows)
+        removeRows(rows, m_rows - rows);
+}
+
+TextGrid::Place TextGrid::place(int row) const
+{
+    const auto after = std::upper_bound(m_blockStarts.begin(), m_blockStarts.end(), row);
+    const qsizetype block = (after - m_blockStarts.begin()) - 1;
+    return {block, row - m_blockStarts[block]};
+}
+
+inline TextGrid::Place TextGrid::placeForChange(int row)
+{
+    const qsizetype block = m_changedBlock;
+    if (block < qsizetype(m_blocks.size()) && row >= m_blockStarts[block]
+        && row < m_blockStarts[block] + m_blocks[block]->rows)
+        return {block, row - m_blockStarts[block]};
+    const Place at = place(row);
+    m_changedBlock = at.block;
+    return at;
+}
+
+// Out of line, so that the check before it stays small.
+[[gnu::noinline]] void TextGrid::copyBlock(BlockPointer &pointer)
+{
+    pointer = std::make_shared<Block>(*pointer);
+}
+
+inline TextGrid::Block &TextGrid::writableBlock(qsizetype block)
+{
+    BlockPointer &pointer = m_blocks[block];
+    if (pointer.use_count() > 1) [[unlikely]]
+        copyBlock(pointer);
+    return *pointer;
+}
+
+void TextGrid::indexBlocks()
+{
+    m_blockStarts.resize(m_blocks.size());
+    int start = 0;
+    for (size_t b = 0; b < m_blocks.size(); ++b) {
+        m_blockStarts[b] = start;
+        start += m_blocks[b]->rows;
+    }
+}
+
+QString TextGrid::cell(int column, int row) const
+{
+    const Place at = place(row);
+    return m_blocks[at.block]->text(qsizetype(at.row) * m_columns + column);
+}
+
+void TextGrid::setCell(int column, int row, const QString &text)
+{
+    const Place at = placeForChange(row);
+    writableBlock(at.block).set(qsizetype(at.row) * m_columns + column, text);
+}
+
+void TextGrid::setCellFromBytes(int column, int row, const QByteArray &bytes, qsizetype offset)
+{
+    const Place at = placeForChange(row);
+    writableBlock(at.block).setFromBytes(qsizetype(at.row) * m_columns + column, bytes, offset);
+}
+
+void TextGrid::forEachStoredCell(const std::function<void(const StoredCell &)> &visit) const
+{
+    for (size_t b = 0; b < m_blocks.size(); ++b) {
+        const Block &block = *m_blocks[b];
+        for (qsizetype at = 0; at < qsizetype(block.cells.size()); ++at) {
+            const quint32 slot = block.cells[at];
+            if (slot == 0)
+                continue;
+            const int column = int(at % m_columns);
+            const int row = m_blockStarts[b] + int(at / m_columns);
+            if (isSetText(slot))
+                visit({column, row, &block.texts[slot & ~kSetText], {}});
+            else
+                visit({column, row, nullptr, cellTextBytes(block.bytes, slot)});
+        }
+    }
+}
+
+qsizetype TextGrid::keptBytesSize() const
+{
+    qsizetype size = 0;
+    for (const BlockPointer &block : m_blocks)
+        size = std::max(size, block->bytes.size());
+    return size;
 }
 
 void TextGrid::insertRows(int row, int count)
 {
-    m_cells.insert(at(0, row), qsizetype(count) * m_columns, QString());
-    m_rows += count;
+    insertEmptyRows(row, count);
 }
 
 void TextGrid::insertRows(int row, int count, const QList<QString> &cells)
 {
-    m_cells.insert(at(0, row), qsizetype(count) * m_columns, QString());
-    std::copy(cells.begin(), cells.end(), m_cells.begin() + at(0, row));
+    insertEmptyRows(row, count);
+    for (int r = 0; r < count; ++r)
+        for (int c = 0; c < m_columns; ++c)
+            if (const QString &text = cells[qsizetype(r) * m_columns + c]; !text.isEmpty())
+                setCell(c, row + r, text);
+}
+
+// A few rows go into the block where they stand; more rows get blocks of
+// their own between the two parts of it, which keep their rows unmoved.
+void TextGrid::insertEmptyRows(int row, int count)
+{
+    if (count <= 0)
+        return;
+    if (m_blocks.empty()) {
+        m_blocks.push_back(std::make_shared<Block>());
+        m_blockStarts.push_back(0);
+    }
+    const Place at = row == m_rows ? Place{qsizetype(m_blocks.size()) - 1, m_blocks.back()->rows} : place(row);
+    const Block &block = *m_blocks[at.block];
+    if (block.rows + count <= 2 * kBlockRows) {
+        writableBlock(at.block).insertRows(at.row, count, m_columns);
+    } else {
+        const auto rowsOf = [&](int first, int rows) {
+            if (rows == block.rows)
+                return m_blocks[at.block];
+            auto part = std::make_shared<Block>();
+            part->appendRowsOf(block, first, rows, m_columns);
+            return part;
+        };
+        std::vector<BlockPointer> parts;
+        if (at.row > 0)
+            parts.push_back(rowsOf(0, at.row));
+        for (int done = 0; done < count; done += kBlockRows) {
+            parts.push_back(std::make_shared<Block>());
+            parts.back()->insertRows(0, std::min(kBlockRows, count - done), m_columns);
+        }
+        if (at.row < block.rows)
+            parts.push_back(rowsOf(at.row, block.rows - at.row));
+        m_blocks.erase(m_blocks.begin() + at.block);
+        m_blocks.insert(m_blocks.begin() + at.block, parts.begin(), parts.end());
+    }
     m_rows += count;
+    indexBlocks();
+}
+
+QList<QString> TextGrid::rowCells(int row, int count) const
+{
+    QList<QString> cells;
+    cells.reserve(qsizetype(count) * m_columns);
+    for (int r = row; r < row + count; ++r)
+        for (int c = 0; c < m_columns; ++c)
+            cells.append(cell(c, r));
+    return cells;
 }
 
 void TextGrid::removeRows(int row, int count)
 {
-    m_cells.remove(at(0, row), qsizetype(count) * m_columns);
+    if (count <= 0)
+        return;
+    const Place first = place(row);
+    qsizetype block = first.block;
+    int at = first.row;
+    for (int left = count; left > 0; at = 0) {
+        const int removed = std::min(left, m_blocks[block]->rows - at);
+        if (removed == m_blocks[block]->rows) {
+            m_blocks.erase(m_blocks.begin() + block);
+        } else {
+            writableBlock(block).removeRows(at, removed, m_columns);
+            ++block;
+        }
+        left -= removed;
+    }
     m_rows -= count;
+    indexBlocks();
 }
 
 void TextGrid::insertColumns(int column, int count)
@@ -55,22 +327,56 @@ void TextGrid::removeColumns(int column, int count)
 
 void TextGrid::clearRows(int firstRow, int lastRow)
 {
-    std::fill(m_cells.begin() + at(0, firstRow), m_cells.begin() + at(0, lastRow + 1), QString());
+    for (int row = firstRow; row <= lastRow;) {
+        const Place at = place(row);
+        Block &block = writableBlock(at.block);
+        const int rows = std::min(lastRow - row + 1, block.rows - at.row);
+        const qsizetype first = qsizetype(at.row) * m_columns;
+        for (qsizetype i = first; i < first + qsizetype(rows) * m_columns; ++i)
+            block.set(i, QString());
+        row += rows;
+    }
 }
 
 // Removes `removed` columns at `column` and puts `inserted` empty ones there.
 void TextGrid::spliceColumns(int column, int removed, int inserted)
 {
     const int columns = m_columns - removed + inserted;
-    QList<QString> cells(qsizetype(m_rows) * columns);
-    for (int row = 0; row < m_rows; ++row) {
-        const auto source = m_cells.begin() + at(0, row);
-        const auto target = cells.begin() + qsizetype(row) * columns;
-        std::move(source, source + column, target);
-        std::move(source + column + removed, source + m_columns, target + column + inserted);
+    for (BlockPointer &pointer : m_blocks) {
+        const Block &from = *pointer;
+        auto block = std::make_shared<Block>();
+        block->bytes = from.bytes;
+        block->rows = from.rows;
+        block->cells.resize(qsizetype(from.rows) * columns);
+        for (int row = 0; row < from.rows; ++row) {
+            const auto copy = [&](int fromColumn, int toColumn) {
+                const qsizetype source = qsizetype(row) * m_columns + fromColumn;
+                const qsizetype target = qsizetype(row) * columns + toColumn;
+                if (isSetText(from.cells[source]))
+                    block->set(target, from.texts[from.cells[source] & ~kSetText]);
+                else
+                    block->cells[target] = from.cells[source];
+            };
+            for (int c = 0; c < column; ++c)
+                copy(c, c);
+            for (int c = column + removed; c < m_columns; ++c)
+                copy(c, c - removed + inserted);
+        }
+        pointer = std::move(block);
     }
-    m_cells = std::move(cells);
     m_widths.remove(column, removed);
     m_widths.insert(column, inserted, m_defaultWidth);
     m_columns = columns;
+}
+
+bool TextGrid::operator==(const TextGrid &other) const
+{
+    if (m_defaultWidth != other.m_defaultWidth || m_columns != other.m_columns || m_rows != other.m_rows
+        || m_widths != other.m_widths)
+        return false;
+    for (int row = 0; row < m_rows; ++row)
+        for (int column = 0; column < m_columns; ++column)
+            if (cell(column, row) != other.cell(column, row))
+                return false;
+    return true;
 }

@@ -1,11 +1,22 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 // A grid of texts addressed as (column, row), row 0 holding the titles, with
 // a width in pixels per column. The value behind the book and the register.
+//
+// A cell read from a cell file keeps only where its text lies in the file's
+// bytes, which the grid holds, and is decoded when asked for; a cell set
+// since holds its text. Rows are kept in blocks shared between copies, so
+// that copying the grid, and then changing a cell or inserting a row, copies
+// one block and not the book.
 class TextGrid {
 public:
     explicit TextGrid(int defaultColumnWidth = 64, int columns = 1, int rows = 1);
@@ -19,8 +30,28 @@ public:
     void setColumnCount(int columns);
     void setRowCount(int rows);
 
-    const QString &cell(int column, int row) const { return m_cells[at(column, row)]; }
-    void setCell(int column, int row, const QString &text) { m_cells[at(column, row)] = text; }
+    QString cell(int column, int row) const;
+    void setCell(int column, int row, const QString &text);
+
+    // Kept bytes can be addressed up to this size; a larger file's cells are
+    // decoded as they are read.
+    static constexpr qsizetype kMaxKeptBytes = 0x7FFF'FFFF;
+    // The cell's text is the cell file's text that starts at offset in bytes
+    // (below kMaxKeptBytes), and is not empty.
+    void setCellFromBytes(int column, int row, const QByteArray &bytes, qsizetype offset);
+
+    // A non-empty cell as the grid holds it: either the text set on it, or
+    // the cell file's bytes it was read from, still encoded.
+    struct StoredCell {
+        int column;
+        int row;
+        const QString *text;
+        QByteArrayView bytes;
+    };
+    // Row by row, and within a row column by column.
+    void forEachStoredCell(const std::function<void(const StoredCell &)> &visit) const;
+    // The size of the largest block of bytes the cells were read from.
+    qsizetype keptBytesSize() const;
 
     int columnWidth(int column) const { return m_widths[column]; }
     void setColumnWidth(int column, int width) { m_widths[column] = width; }
@@ -29,22 +60,39 @@ public:
     // Rows holding the cells, row by row.
     void insertRows(int row, int count, const QList<QString> &cells);
     // The cells of the rows, row by row.
-    QList<QString> rowCells(int row, int count) const { return m_cells.mid(at(0, row), qsizetype(count) * m_columns); }
+    QList<QString> rowCells(int row, int count) const;
     void removeRows(int row, int count);
     void insertColumns(int column, int count);
     void removeColumns(int column, int count);
     void clearRows(int firstRow, int lastRow);
 
-    bool operator==(const TextGrid &other) const = default;
+    // Equal when they hold the same texts and widths, however they hold them.
+    bool operator==(const TextGrid &other) const;
 
 private:
-    qsizetype at(int column, int row) const { return qsizetype(row) * m_columns + column; }
+    struct Block;
+    using BlockPointer = std::shared_ptr<Block>;
+
+    struct Place {
+        qsizetype block;
+        int row;
+    };
+    Place place(int row) const;
+    // Changes come row after row (a file read, an import): the block of the
+    // last change is tried first.
+    Place placeForChange(int row);
+    Block &writableBlock(qsizetype block);
+    static void copyBlock(BlockPointer &pointer);
+    void indexBlocks();
+    void insertEmptyRows(int row, int count);
     void spliceColumns(int column, int removed, int inserted);
 
     int m_defaultWidth;
     int m_columns = 0;
     int m_rows = 0;
     QList<int> m_widths;
-    // Row by row: one block for a whole book, however many rows it has.
-    QList<QString> m_cells;
+    std::vector<BlockPointer> m_blocks;
+    // The grid row each block starts at.
+    std::vector<int> m_blockStarts;
+    qsizetype m_changedBlock = 0;
 };

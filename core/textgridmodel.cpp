@@ -10,9 +10,9 @@ TextGridModel::TextGridModel(int defaultColumnWidth, QObject *parent)
 void TextGridModel::setCell(int column, int row, const QString &text)
 {
     const QString reduced = reduceToCp1250(text);
-    if (m_grid.cell(column, row) == reduced)
-        return;
     const QString before = m_grid.cell(column, row);
+    if (before == reduced)
+        return;
     m_grid.setCell(column, row, reduced);
     const QModelIndex changed = index(row, column);
     Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});

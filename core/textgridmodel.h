@@ -32,7 +32,7 @@ public:
 
     void setChangeRecorder(GridChangeRecorder *recorder) { m_recorder = recorder; }
 
-    const QString &cell(int column, int row) const { return m_grid.cell(column, row); }
+    QString cell(int column, int row) const { return m_grid.cell(column, row); }
     void setCell(int column, int row, const QString &text);
     // Writes entry rows of texts from firstRow (1 or below) down, cut to the
     // grid's width, as one change.

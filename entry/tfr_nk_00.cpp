@@ -302,13 +302,14 @@ bool Tfr_nk_00::UcitajKnjigu()
     const QString path = m_folders.bookFilePath(m_choice.company, m_choice.year, *bookKind(m_choice.kind));
     if (QFile::exists(path)) {
         QString error;
-        if (!loadCellFile(*m_book, path, error)) {
+        if (!loadCellFile(*m_book, path, error, m_bookFileStamp)) {
             showError(this, error);
             return false;
         }
         Q_EMIT bookRowsLoaded();
+    } else {
+        m_bookFileStamp = DiskStamp::of(path);
     }
-    m_bookFileStamp = DiskStamp::of(path);
     offerLeftBehindCopy();
     Grid_u_polja(currentBookRow());
     Q_EMIT bookViewCaptionChanged(cb_drustva->currentText() + QStringLiteral(" - ") + cb_nk->currentText());

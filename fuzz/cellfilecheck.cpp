@@ -94,6 +94,12 @@ QString checkCellFile(QByteArrayView input)
     if (const QString broken = checkUnlistedCellsKept(fresh, xs, ys); !broken.isEmpty())
         return broken;
 
+    TextGrid kept(kDefaultWidth, kSide, kSide);
+    if (!readKeptCellBytes(input.toByteArray(), kept) || kept != fresh)
+        return QStringLiteral("the grid keeping the bytes reads otherwise");
+    if (cellFileBytes(kept) != cellFileBytes(fresh))
+        return QStringLiteral("the grid keeping the bytes writes otherwise");
+
     TextGrid again(kDefaultWidth, kSide, kSide);
     if (!readCellBytes(cellFileBytes(fresh), again))
         return QStringLiteral("the written grid is refused");

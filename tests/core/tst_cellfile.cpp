@@ -1,4 +1,5 @@
 #include "cellfile.h"
+#include "diskstamp.h"
 #include "gridsupport.h"
 #include "testsupport.h"
 #include "textgrid.h"
@@ -68,6 +69,10 @@ private Q_SLOTS:
     void aFailedSaveLeavesTheOldFileWhole();
     void loadingAMissingFileLeavesTheGrid();
     void loadingARefusedFileLeavesTheGrid();
+    void aBookReadAndSavedKeepsItsBytes_data();
+    void aBookReadAndSavedKeepsItsBytes();
+    void aChangedCellAmongUnchangedOnes();
+    void theStampOfALoadedFileTellsALaterWrite();
 };
 
 void TestCellFile::exampleGridIsWrittenAsItsNineLines()
@@ -284,6 +289,106 @@ void TestCellFile::loadingARefusedFileLeavesTheGrid()
     QVERIFY(!loadCellFile(model, path, error));
     QCOMPARE(error, "Datoteka nije ispravna: " + QDir::toNativeSeparators(path));
     QCOMPARE(model.grid(), filledGrid());
+}
+
+namespace {
+
+// Every byte a cell line can hold but CR, which ends it, BS, which escapes
+// it, and Ctrl-Z, which ends the file.
+QByteArray everyPlainByte()
+{
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r' && b != '\b' && b != 26)
+            bytes += char(b);
+    return bytes;
+}
+
+} // namespace
+
+void TestCellFile::aBookReadAndSavedKeepsItsBytes_data()
+{
+    QTest::addColumn<QByteArray>("read");
+    QTest::addColumn<QByteArray>("saved");
+
+    const QByteArray head("2,3\r\ncw 0,40\r\ncw 1,80\r\n");
+    QTest::newRow("every plain byte") << head + "1,1," + everyPlainByte() + "\r\n"
+                                      << head + "1,1," + everyPlainByte() + "\r\n";
+    QTest::newRow("bytes the code page leaves undefined") << head + "0,1,\x81\x83\x88\x90\x98\r\n"
+                                                          << head + "0,1,\x81\x83\x88\x90\x98\r\n";
+    QTest::newRow("lines of a cell") << head + "0,2,a\t\bb\t\bc\r\n" << head + "0,2,a\t\bb\t\bc\r\n";
+    QTest::newRow("BS without TAB") << head + "0,2,a\bb\r\n" << head + "0,2,a\nb\r\n";
+    QTest::newRow("BS, TAB and an LF") << head + "0,2,a\t\bb\nc\r\n" << head + "0,2,a\t\bb\bc\r\n";
+    QTest::newRow("Ctrl-Z inside a cell") << head + "0,1,ab\x1A" "cd\r\n1,1,x\r\n" << head + "0,1,ab\r\n";
+    QTest::newRow("a line ended by LF alone") << head + "0,0,a\n0,1,b\r\n" << head + "0,0,a\n0,1,b\r\n";
+    QTest::newRow("a cell beyond the row count") << head + "0,3,x\r\n1,1,y\r\n" << head + "1,1,y\r\n";
+    QTest::newRow("a cell listed twice") << head + "1,1,x\r\n1,1,y\r\n1,2,z\r\n1,2,\r\n" << head + "1,1,y\r\n";
+    QTest::newRow("cells out of order") << head + "1,2,x\r\n0,1,y\r\n" << head + "0,1,y\r\n1,2,x\r\n";
+    QTest::newRow("last line without its end") << head + "1,2,x" << head + "1,2,x\r\n";
+}
+
+// Whether a cell's text is copied from the bytes read or written from the
+// text, the same bytes come out: those the texts set one by one give.
+void TestCellFile::aBookReadAndSavedKeepsItsBytes()
+{
+    QFETCH(QByteArray, read);
+    QFETCH(QByteArray, saved);
+
+    TextGrid kept(kDefaultWidth);
+    QVERIFY(readKeptCellBytes(read, kept));
+    QCOMPARE(cellFileBytes(kept), saved);
+
+    TextGrid decoded(kDefaultWidth);
+    QVERIFY(readCellBytes(read, decoded));
+    QCOMPARE(decoded, kept);
+    TextGrid typed(kDefaultWidth, kept.columnCount(), kept.rowCount());
+    for (int c = 0; c < kept.columnCount(); ++c) {
+        typed.setColumnWidth(c, kept.columnWidth(c));
+        for (int r = 0; r < kept.rowCount(); ++r)
+            typed.setCell(c, r, decoded.cell(c, r));
+    }
+    QCOMPARE(cellFileBytes(typed), saved);
+}
+
+void TestCellFile::aChangedCellAmongUnchangedOnes()
+{
+    TempDataHome home;
+    const QString path = home.path() + "/1_2012_roba_uvoz_v_10.txt";
+    const auto book = [](const QByteArray &changedLine) {
+        QByteArray bytes("2,6001\r\ncw 0,40\r\ncw 1,80\r\n");
+        for (int r = 1; r <= 6000; ++r) {
+            const QByteArray line = "1," + QByteArray::number(r) + ",Kova\xE8" "evi\xE6 d.o.o.\t\bZagreb\r\n";
+            bytes += "0," + QByteArray::number(r) + "," + QByteArray::number(r) + "\r\n";
+            bytes += r == 4000 ? changedLine : line;
+        }
+        return bytes;
+    };
+    QVERIFY(writeBytes(path, book("1,4000,Kova\xE8" "evi\xE6 d.o.o.\t\bZagreb\r\n")));
+    TextGridModel model(kDefaultWidth);
+    QString error;
+    QVERIFY2(loadCellFile(model, path, error), qPrintable(error));
+
+    model.setCell(1, 4000, "Babić s.p.\r\nSplit");
+    QVERIFY2(saveCellFile(model.grid(), path, error), qPrintable(error));
+    QCOMPARE(fileBytes(path), book("1,4000,Babi\xE6 s.p.\t\bSplit\r\n"));
+    QCOMPARE(model.cell(1, 3999), QString("Kovačević d.o.o.\r\nZagreb"));
+}
+
+// Written again within the file system's time step, with as many bytes: only
+// the digest of what was read tells the change.
+void TestCellFile::theStampOfALoadedFileTellsALaterWrite()
+{
+    TempDataHome home;
+    const QString path = home.path() + "/1_2012_roba_uvoz_v_10.txt";
+    QVERIFY(writeBytes(path, kExampleBytes));
+    TextGridModel model(kDefaultWidth);
+    DiskStamp stamp;
+    QString error;
+    QVERIFY2(loadCellFile(model, path, error, stamp), qPrintable(error));
+    QVERIFY(!stamp.changedOnDisk());
+
+    QVERIFY(writeBytes(path, QByteArray(kExampleBytes).replace("Datum", "Dotum")));
+    QVERIFY(stamp.changedOnDisk());
 }
 
 QTEST_APPLESS_MAIN(TestCellFile)

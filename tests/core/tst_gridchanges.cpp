@@ -1,3 +1,4 @@
+#include "cellfile.h"
 #include "gridchanges.h"
 #include "gridsupport.h"
 #include "textgridmodel.h"
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void aStepKnowsTheRowItWasAbout_data();
     void aStepKnowsTheRowItWasAbout();
     void readingAWholeGridIsAReplacement();
+    void undoingEveryChangeSavesTheBytesRead();
 };
 
 void TestGridChanges::undoGivesTheGridBeforeAndRedoTheGridAfter_data()
@@ -166,6 +168,31 @@ void TestGridChanges::readingAWholeGridIsAReplacement()
     model.setColumnWidth(1, 99);
     QCOMPARE(recorder.replacements, 1);
     QVERIFY(recorder.step.isEmpty());
+}
+
+// A book of several thousand rows read from its bytes: edits, inserts and
+// removals across its blocks, all taken back, save the bytes that were read.
+void TestGridChanges::undoingEveryChangeSavesTheBytesRead()
+{
+    QByteArray read("3,6001\r\ncw 0,40\r\ncw 1,80\r\ncw 2,150\r\n0,0,R. br.\r\n1,0,Datum\r\n2,0,Iznos\r\n");
+    for (int r = 1; r <= 6000; ++r)
+        read += "0," + QByteArray::number(r) + "," + QByteArray::number(r) + "\r\n2," + QByteArray::number(r)
+                + ",1.000,00 EUR\t\b" + QByteArray::number(r) + ",00 USD\r\n";
+    TextGridModel model(64);
+    model.edit([&](TextGrid &grid) { QVERIFY(readKeptCellBytes(read, grid)); });
+    StepRecorder recorder(model);
+    model.setCell(2, 3000, "5,00 EUR");
+    model.setCell(1, 2048, "01.02.2012");
+    model.insertRows(2047, 3000);
+    model.setCell(2, 2047, "7,00 EUR");
+    model.removeRows(1000, 4500);
+    model.setCell(0, 1, "");
+    appendEntries(model, 10);
+    QVERIFY(cellFileBytes(model.grid()) != read);
+    model.setChangeRecorder(nullptr);
+
+    recorder.step.undo(model);
+    QCOMPARE(cellFileBytes(model.grid()), read);
 }
 
 QTEST_MAIN(TestGridChanges)

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void anUnchangedCellSignalsNothing();
     void theTitleRowIsTheHorizontalHeader();
     void aChangedWidthIsSignalled();
+    void theModelTesterFollowsABookOf300000Entries();
 };
 
 void TestTextGridModel::changes_data()
@@ -194,6 +195,34 @@ void TestTextGridModel::aChangedWidthIsSignalled()
     QCOMPARE(widthChanged[0][0].toInt(), 1);
     QCOMPARE(widthChanged[0][1].toInt(), 95);
     QCOMPARE(model.grid().columnWidth(1), 95);
+}
+
+// Read from its file, so that rows are kept as bytes in many blocks; the
+// tester walks every cell after each change.
+void TestTextGridModel::theModelTesterFollowsABookOf300000Entries()
+{
+    constexpr int kEntries = 300'000;
+    QByteArray bytes = "2," + QByteArray::number(kEntries + 1) + "\r\ncw 0,40\r\ncw 1,200\r\n0,0,R. br.\r\n1,0,Partner\r\n";
+    for (int r = 1; r <= kEntries; ++r)
+        bytes += "0," + QByteArray::number(r) + "," + QByteArray::number(r) + "\r\n1," + QByteArray::number(r)
+                 + ",\x8Aimuni\xE6 GmbH\r\n";
+    TextGridModel model(kDefaultWidth);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.edit([&](TextGrid &grid) { QVERIFY(readKeptCellBytes(bytes, grid)); });
+    QCOMPARE(model.rowCount(), kEntries + 1);
+
+    QVERIFY(model.insertRows(150'000, 2));
+    model.setCell(1, 150'001, "Đurđević S.r.l.");
+    QVERIFY(model.removeRows(4000, 5000));
+    QVERIFY(model.insertColumns(1, 1));
+    QVERIFY(model.removeColumns(1, 1));
+
+    QCOMPARE(model.rowCount(), kEntries - 4997);
+    QCOMPARE(model.cell(0, 3999), QString("3999"));
+    QCOMPARE(model.cell(0, 4000), QString("9000"));
+    QCOMPARE(model.cell(1, 145'001), QString("Đurđević S.r.l."));
+    QCOMPARE(model.cell(0, 145'002), QString("150000"));
+    QCOMPARE(model.data(model.index(kEntries - 4998, 1), Qt::DisplayRole).toString(), QString("Šimunić GmbH"));
 }
 
 QTEST_APPLESS_MAIN(TestTextGridModel)

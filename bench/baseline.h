@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// The least work reading a book needs: the file read whole and decoded once
+// from Windows-1250 through the converter. Returns its time in ms.
+double bareReadAndDecodeMs(const QString &path);
+
+// The resident memory of this process now, in bytes.
+qint64 residentBytes();

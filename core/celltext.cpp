@@ -1,0 +1,109 @@
+#include "celltext.h"
+
+#include "codepage.h"
+
+#include <array>
+
+namespace {
+
+constexpr char kCR = '\r';
+constexpr char kLF = '\n';
+constexpr char kTab = '\t';
+constexpr char kBackspace = '\b';
+constexpr char kCtrlZ = 26;
+
+// The code page as tables learned once from the decoder: a book of a hundred
+// thousand rows is converted cell by cell without a converter call per cell.
+class Cp1250Tables {
+public:
+    static const Cp1250Tables &instance()
+    {
+        static const Cp1250Tables tables;
+        return tables;
+    }
+
+    QChar toUnicode(char byte) const { return m_toUnicode[static_cast<uchar>(byte)]; }
+
+    // 0 when the code page lacks the character.
+    char toByte(QChar c) const { return c.unicode() < 0x80 ? char(c.unicode()) : m_toByte[c.unicode()]; }
+
+private:
+    Cp1250Tables()
+    {
+        QByteArray all(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b)
+            all[b] = static_cast<char>(b);
+        const QString decoded = decodeCp1250(all);
+        for (int b = 0; b < 256; ++b) {
+            m_toUnicode[b] = decoded.at(b);
+            if (b >= 0x80)
+                m_toByte[decoded.at(b).unicode()] = static_cast<char>(b);
+        }
+    }
+
+    std::array<QChar, 256> m_toUnicode{};
+    std::array<char, 65536> m_toByte{};
+};
+
+// False, with out as it was, when the code page lacks a character of the text
+// or the text holds a byte the reader takes for structure.
+bool appendEncoded(QByteArray &out, QStringView text, bool escape)
+{
+    const Cp1250Tables &tables = Cp1250Tables::instance();
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char *byte = out.data() + start;
+    for (QChar c : text) {
+        const char encoded = tables.toByte(c);
+        if ((encoded == 0 && c.unicode() != 0) || encoded == kCtrlZ || encoded == kBackspace) {
+            out.truncate(start);
+            return false;
+        }
+        *byte++ = !escape ? encoded : encoded == kCR ? kTab : encoded == kLF ? kBackspace : encoded;
+    }
+    return true;
+}
+
+// Ctrl-Z would end the file there, and a BS would turn the text's tabs into
+// line breaks.
+constexpr QStringView kReservedInCells(u"\x1A\b");
+
+} // namespace
+
+QByteArrayView cellTextBytes(QByteArrayView bytes, qsizetype offset)
+{
+    const qsizetype end = bytes.indexOf(kCR, offset);
+    return bytes.sliced(offset, (end < 0 ? bytes.size() : end) - offset);
+}
+
+QString decodedCellText(QByteArrayView bytes)
+{
+    const Cp1250Tables &tables = Cp1250Tables::instance();
+    const bool unescape = bytes.contains(kBackspace);
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (char byte : bytes) {
+        if (unescape && (byte == kTab || byte == kBackspace))
+            byte = byte == kTab ? kCR : kLF;
+        *out++ = tables.toUnicode(byte);
+    }
+    return text;
+}
+
+void appendCellText(QByteArray &out, const QString &text)
+{
+    const bool escape = text.contains(QLatin1Char(kCR));
+    if (!appendEncoded(out, text, escape))
+        appendEncoded(out, reduceForCodePage(text, kReservedInCells), escape);
+}
+
+// Without a BS nothing is unescaped, and the text has no CR to escape. With
+// one, its TABs come back as CRs, and the escaping that then follows turns
+// every LF into a BS: the bytes stay only if a TAB brings that escaping and
+// no raw LF is there for it to turn.
+bool cellTextWritesBackAsIs(QByteArrayView bytes)
+{
+    if (!bytes.contains(kBackspace))
+        return true;
+    return bytes.contains(kTab) && !bytes.contains(kLF);
+}
