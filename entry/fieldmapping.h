@@ -37,9 +37,10 @@ public:
     // field is still filled.
     QList<UnshownCell> Grid_u_polja(const TextGridModel &book, int row) const;
 
-    // Empties the column fields and sets the year fields to the book's year;
-    // date fields and the other sub-fields keep theirs.
-    void PoljaIsprazni(int columnCount) const;
+    // Empties every field of the panel, sub-fields and dates included, so
+    // that nothing of the last entry is written into the next; year fields
+    // take the book's year and amounts keep their currency.
+    void PoljaIsprazni() const;
 
     // Every year field of the panel, sub-fields included, to the book's year.
     void resetYearFields() const;

@@ -28,14 +28,19 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTime>
+
+#include <algorithm>
 
 Tfr_nk_00::Tfr_nk_00(TextGridModel *book, BookHistory *history, ColumnMasks *masks, QWidget *parent)
     : QWidget(parent, Qt::Window), m_book(book), m_history(history), m_masks(masks),
@@ -44,9 +49,11 @@ Tfr_nk_00::Tfr_nk_00(TextGridModel *book, BookHistory *history, ColumnMasks *mas
     setObjectName(QStringLiteral("fr_nk_00"));
     setWindowTitle(QStringLiteral("Forma za unos podataka"));
     buildControls();
-    resize(754, 508);
-    if (const QScreen *shown = screen())
-        move(shown->availableGeometry().center() - rect().center());
+    // Wide enough for three fields a line, and beside it room for the book
+    // view on a screen 1366 pixels wide.
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, kEntryWidth, 508);
+    resize(std::min(kEntryWidth, room.width()), 508);
+    move(room.center() - rect().center());
     FormCreate();
     connectBookCommands();
 
@@ -59,10 +66,18 @@ Tfr_nk_00::Tfr_nk_00(TextGridModel *book, BookHistory *history, ColumnMasks *mas
     connect(cb_valute, &QComboBox::activated, this, &Tfr_nk_00::cb_valuteChange);
     connect(ed_valuta, &QLineEdit::textChanged, this, &Tfr_nk_00::ed_valutaChange);
     connect(ed_valuta, &QLineEdit::editingFinished, this, &Tfr_nk_00::ed_valutaExit);
-    for (AmountEdit *amount : findChildren<AmountEdit *>())
+    for (AmountEdit *amount : findChildren<AmountEdit *>()) {
         connect(amount, &AmountEdit::unreadable, this, [this](const QString &typed) {
             showMessage(this, QStringLiteral("Upisani iznos nije broj: ") + typed);
         });
+        connect(amount, &AmountEdit::outOfRange, this, [this](const QString &typed) {
+            showMessage(this, QStringLiteral("Postotak ili stopa mora biti između %1 i %2: %3\nPolje zadržava prijašnju "
+                                             "vrijednost.")
+                                  .arg(-kRateLimit)
+                                  .arg(kRateLimit)
+                                  .arg(typed));
+        });
+    }
     for (DateField *date : findChildren<DateField *>())
         connect(date, &DateField::unreadable, this, [this](const QString &typed) {
             showMessage(this, QStringLiteral("Upisani tekst nije datum: %1\nDatum se upisuje kao 15.03.2026, 15.3.2026 "
@@ -136,6 +151,38 @@ void Tfr_nk_00::replaceCompanyNames(const QStringList &names, const QStringList 
     cb_drustva->addItems(names);
     m_shownCompanyIndex = m_choice.company.isEmpty() ? -1 : static_cast<int>(numbers.indexOf(m_choice.company));
     cb_drustva->setCurrentIndex(m_shownCompanyIndex);
+    if (m_shownCompanyIndex < 0 && !m_choice.company.isEmpty())
+        closeBook();
+}
+
+bool Tfr_nk_00::mayLoseCompany(const QStringList &numbers)
+{
+    return m_choice.company.isEmpty() || numbers.contains(m_choice.company) || mayDropBook();
+}
+
+// Nothing may be saved under a number that no company of the register shows:
+// the window returns to where it stood before the first book choice.
+void Tfr_nk_00::closeBook()
+{
+    m_choice.company.clear();
+    m_choice.kind = -1;
+    m_recovery->follow({});
+    {
+        const QSignalBlocker kinds(cb_nk);
+        cb_nk->setCurrentIndex(-1);
+    }
+    m_book->edit([](TextGrid &grid) {
+        grid = TextGrid(grid.defaultColumnWidth());
+    });
+    for (const BookKind &kind : bookCatalogue())
+        if (auto *panel = findChild<QWidget *>(QString::fromLatin1(kind.panelName)))
+            panel->hide();
+    bg_komande->hide();
+    bt_karbunica->hide();
+    for (QLabel *panel : m_statusPanels)
+        panel->clear();
+    Q_EMIT bookViewCaptionChanged(QString());
+    Q_EMIT bookClosed();
 }
 
 QString Tfr_nk_00::statusText(int panel) const
@@ -273,11 +320,28 @@ void Tfr_nk_00::PrikaziPanel()
         panel->setPalette(white);
         panel->show();
     }
-    // Only the first choice sizes the window; later ones keep the user's size.
-    if (!bg_komande->isVisibleTo(this))
-        resize(width(), 560);
     bg_komande->show();
+    growToShowPanel();
     update();
+}
+
+// The whole panel and the command bar in sight, as far as the screen allows;
+// a window the user made larger stays as large.
+void Tfr_nk_00::growToShowPanel()
+{
+    auto *scroll = findChild<QScrollArea *>(QStringLiteral("scroll"));
+    QLayout *content = scroll->widget()->layout();
+    content->activate();
+    const int viewportWidth = width() - scroll->verticalScrollBar()->sizeHint().width();
+    const int needed = content->hasHeightForWidth() ? content->heightForWidth(viewportWidth)
+                                                    : content->sizeHint().height();
+    if (needed <= height())
+        return;
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, width(), needed);
+    const int borders = frameGeometry().height() - height();
+    resize(width(), std::max(height(), std::min(needed, room.height() - borders)));
+    if (frameGeometry().bottom() > room.bottom())
+        move(x(), std::max(room.top(), room.bottom() + 1 - frameGeometry().height()));
 }
 
 bool Tfr_nk_00::OtvoriPredlozak()
@@ -435,13 +499,30 @@ void Tfr_nk_00::rereadRestoredFiles()
 
 void Tfr_nk_00::bt_isprazniClick()
 {
-    if (bookKind(m_choice.kind))
-        fieldMapping().PoljaIsprazni(m_book->columnCount());
+    const BookKind *kind = bookKind(m_choice.kind);
+    if (!kind)
+        return;
+    fieldMapping().PoljaIsprazni();
+    const PanelDef &panel = panelFor(*kind);
+    if (auto *first = findChild<QWidget *>(QLatin1String(panel.prefix) + QLatin1String(panel.tabOrder.front())))
+        first->setFocus(Qt::OtherFocusReason);
+}
+
+// A book opened without a company cannot be saved: rows written into it
+// would be typed in vain.
+bool Tfr_nk_00::bookTakesRows()
+{
+    if (!bookKind(m_choice.kind))
+        return false;
+    const QString problem = missingNamePart(m_choice, m_folders);
+    if (!problem.isEmpty())
+        showMessage(this, problem);
+    return problem.isEmpty();
 }
 
 void Tfr_nk_00::bt_dodajClick()
 {
-    if (!bookKind(m_choice.kind))
+    if (!bookTakesRows())
         return;
     QString error;
     const std::optional<NewEntry> entry = nextEntry(m_book->grid(), error);
@@ -463,7 +544,7 @@ void Tfr_nk_00::bt_dodajClick()
 
 void Tfr_nk_00::bt_promijeniClick()
 {
-    if (!bookKind(m_choice.kind))
+    if (!bookTakesRows())
         return;
     // Writing into a book without entries would give an entry without a
     // running number.
@@ -478,6 +559,8 @@ void Tfr_nk_00::bt_promijeniClick()
 
 void Tfr_nk_00::bt_karbunicaClick()
 {
+    if (!bookTakesRows())
+        return;
     Q_EMIT clientImportRequested(m_choice.kind);
 }
 

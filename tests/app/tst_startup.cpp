@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 class TestStartup : public QObject {
@@ -57,7 +58,9 @@ void TestStartup::sevenWindowsWithTheirCaptions()
         QVERIFY(!windows[i]->isVisible());
     }
     QCOMPARE(program.entry.folders().appData(), m_home.path());
-    QCOMPARE(program.entry.size(), QSize(754, 508));
+    // Three fields a line, where the screen is wide enough.
+    QCOMPARE(program.entry.size(),
+             QSize(std::min(880, program.entry.screen()->availableGeometry().width()), 508));
     QCOMPARE(program.bookView.size(), QSize(800, 600));
     QCOMPARE(program.companies.size(), QSize(632, 451));
 }
