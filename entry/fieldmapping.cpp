@@ -106,6 +106,15 @@ void FieldMapping::Polja_u_grid(TextGridModel &book, int row, const QList<Unshow
     }
 }
 
+QString FieldMapping::textsToWrite(int columnCount) const
+{
+    QString texts;
+    for (int column = 1; column < columnCount; ++column)
+        if (const QWidget *field = columnField(column))
+            texts += fieldText(field);
+    return texts;
+}
+
 QList<UnshownCell> FieldMapping::Grid_u_polja(const TextGridModel &book, int row) const
 {
     QList<UnshownCell> unshown;

@@ -32,6 +32,9 @@ public:
     // field that could not show it.
     void Polja_u_grid(TextGridModel &book, int row, const QList<UnshownCell> &unshownInRow) const;
 
+    // Every text the column fields would write into a row, one after another.
+    QString textsToWrite(int columnCount) const;
+
     // Fills every column field from the row. Cells that cannot be shown as a
     // date or an amount leave their field empty and are returned; every other
     // field is still filled.

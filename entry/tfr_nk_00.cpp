@@ -58,6 +58,10 @@ Tfr_nk_00::Tfr_nk_00(TextGridModel *book, BookHistory *history, ColumnMasks *mas
     connectBookCommands();
 
     connect(cb_drustva, &QComboBox::activated, this, &Tfr_nk_00::companyPicked);
+    // A long name is cut in the combo: its hint shows it whole.
+    connect(cb_drustva, &QComboBox::currentIndexChanged, this, [this, hint = cb_drustva->toolTip()](int index) {
+        cb_drustva->setToolTip(index >= 0 ? cb_drustva->itemText(index) : hint);
+    });
     connect(se_godina, &QSpinBox::valueChanged, this, &Tfr_nk_00::yearPicked);
     connect(cb_nk, &QComboBox::activated, this, &Tfr_nk_00::bookKindPicked);
     connect(bt_spremi, &QPushButton::clicked, this, &Tfr_nk_00::bt_spremiClick);
@@ -127,6 +131,7 @@ void Tfr_nk_00::connectBookCommands()
             m_recovery->discard();
         else
             m_recovery->bookChanged();
+        showSavedState();
     });
     connect(m_recovery, &RecoveryCopy::writeFailed, this, [this](const QString &error) { showError(this, error); });
     // Once rows move or another book opens, a row number names another entry:
@@ -302,6 +307,8 @@ void Tfr_nk_00::cb_nkChange()
     HintPolja();
     for (QLabel *panel : m_statusPanels)
         panel->clear();
+    m_savedAt.clear();
+    showSavedState();
     showImportButtonForChoice();
 }
 
@@ -375,7 +382,7 @@ bool Tfr_nk_00::UcitajKnjigu()
     m_bookFileStamp = DiskStamp::of(path);
     offerLeftBehindCopy();
     Grid_u_polja(currentBookRow());
-    Q_EMIT bookViewCaptionChanged(cb_drustva->currentText() + QStringLiteral(" - ") + cb_nk->currentText());
+    showSavedState();
     return true;
 }
 
@@ -423,9 +430,23 @@ bool Tfr_nk_00::bt_spremiClick()
     m_bookFileStamp = DiskStamp::of(path);
     m_history->markSaved();
     m_recovery->discard();
-    m_statusPanels[1]->setText(QStringLiteral("Spremljeno u ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))
-                               + QStringLiteral(" sati"));
+    m_savedAt = QStringLiteral("Spremljeno u ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))
+                + QStringLiteral(" sati");
+    showSavedState();
     return true;
+}
+
+// The book view's title names the year and is marked while the book differs
+// from its file; the status bar says so too.
+void Tfr_nk_00::showSavedState()
+{
+    if (!bookKind(m_choice.kind))
+        return;
+    const bool changed = bookChanged();
+    m_statusPanels[1]->setText(changed ? QStringLiteral("nespremljene promjene") : m_savedAt);
+    Q_EMIT bookViewCaptionChanged(cb_drustva->currentText() + QStringLiteral(" - ") + cb_nk->currentText()
+                                  + QStringLiteral(" - ") + QString::number(m_choice.year)
+                                  + (changed ? QStringLiteral(" *") : QString()));
 }
 
 // The book as it stands in the grid, unsaved rows included; the book file is
@@ -532,6 +553,7 @@ void Tfr_nk_00::bt_dodajClick()
     }
     if (entry->appendRow)
         m_book->insertRows(entry->row, 1);
+    const QStringList changed = charactersChangedBySaving(fieldMapping().textsToWrite(m_book->columnCount()));
     fieldMapping().Polja_u_grid(*m_book, entry->row, {});
     m_book->setCell(0, entry->row, QString::number(entry->number));
     if (m_bookSelection) {
@@ -540,6 +562,17 @@ void Tfr_nk_00::bt_dodajClick()
     }
     Q_EMIT bookRowsWritten();
     setRunningNumberStatus(QStringLiteral("R. br.: ") + QString::number(entry->number));
+    reportChangedCharacters(changed);
+}
+
+// The book holds Windows-1250 text only; what it could not hold is named once
+// per entry written.
+void Tfr_nk_00::reportChangedCharacters(const QStringList &changed)
+{
+    if (!changed.isEmpty())
+        showMessage(this, QStringLiteral("Ovih znakova nema u kodnoj stranici Windows-1250 pa su u knjigu upisani "
+                                         "zamijenjeni:\n")
+                              + changed.join(QStringLiteral("\n")));
 }
 
 void Tfr_nk_00::bt_promijeniClick()
@@ -553,8 +586,10 @@ void Tfr_nk_00::bt_promijeniClick()
         return;
     }
     const int row = currentBookRow();
+    const QStringList changed = charactersChangedBySaving(fieldMapping().textsToWrite(m_book->columnCount()));
     fieldMapping().Polja_u_grid(*m_book, row, row == m_shownRow ? m_unshownCells : QList<UnshownCell>{});
     Q_EMIT bookRowsWritten();
+    reportChangedCharacters(changed);
 }
 
 void Tfr_nk_00::bt_karbunicaClick()

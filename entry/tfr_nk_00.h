@@ -183,6 +183,8 @@ private:
     void showImportButtonForChoice();
     bool bookTakesRows();
     void closeBook();
+    void reportChangedCharacters(const QStringList &changed);
+    void showSavedState();
     void connectBookCommands();
     void offerLeftBehindCopy();
 
@@ -208,6 +210,8 @@ private:
     // user cancels dropping a changed book.
     BookChoice m_choice;
     int m_shownCompanyIndex = -1;
+    // "Spremljeno u ... sati" of the open book's last save; empty before it.
+    QString m_savedAt;
     // The row last shown in the fields, and its cells they could not show.
     int m_shownRow = 0;
     QList<UnshownCell> m_unshownCells;

@@ -97,6 +97,11 @@ void TestStartup::bigButtonShowsTheEntryWindow()
     QVERIFY(program.entry.isVisible());
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(program.entry.isVisible());
+
+    // Enter in the start window does what the button does.
+    program.entry.close();
+    QTest::keyClick(&program.start, Qt::Key_Return);
+    QVERIFY(program.entry.isVisible());
 }
 
 void TestStartup::closingTheStartWindowEndsWithTheFolders()

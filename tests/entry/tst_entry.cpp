@@ -123,7 +123,7 @@ void TestEntry::firstBookOnAFreshMachine()
     pick(m_entry->cb_nk, 0);
 
     QCOMPARE(viewNeeded.count(), 1);
-    QCOMPARE(caption.value(0).value(0).toString(), "Alfa d.o.o. - NK - trgovina robom, uvoz");
+    QCOMPARE(caption.value(0).value(0).toString(), "Alfa d.o.o. - NK - trgovina robom, uvoz - 2012");
     QCOMPARE(m_book->rowCount(), 2);
     QCOMPARE(m_book->columnCount(), 14);
     for (int column = 0; column < 14; ++column)

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void changingABookWithoutEntries();
     void entryWithoutItsRunningNumberIsKept();
     void defaultsFollowTheOpenBook();
+    void charactersTheBookCannotHoldAreNamed();
     void fieldColours_data();
     void fieldColours();
     void columnHintsFromTitles();
@@ -337,6 +338,25 @@ void TestFields::defaultsFollowTheOpenBook()
     QCOMPARE(field<QSpinBox>("p_roba_10_2")->value(), 2025);
     click("b_p_roba_10");
     QCOMPARE(field<QPlainTextEdit>("p_roba_10")->toPlainText(), "7; 2025");
+}
+
+// The book keeps Windows-1250 text: what it changes is named once per entry.
+void TestFields::charactersTheBookCannotHoldAreNamed()
+{
+    openGoodsBook();
+    field<QLineEdit>("p_roba_3")->setText("Møller Società");
+    field<QLineEdit>("p_roba_6")->setText("Møller, Società, Čakovec");
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(m_entry->bt_dodaj, Qt::LeftButton);
+    QCOMPARE(answerer.texts, QStringList{"Ovih znakova nema u kodnoj stranici Windows-1250 pa su u knjigu upisani "
+                                         "zamijenjeni:\nø → ?\nà → a"});
+    QCOMPARE(m_book->cell(3, 1), "M?ller Societa");
+
+    field<QLineEdit>("p_roba_3")->setText("Čakovec");
+    field<QLineEdit>("p_roba_6")->setText("roba");
+    QTest::mouseClick(m_entry->bt_promijeni, Qt::LeftButton);
+    QCOMPARE(answerer.texts.size(), 1);
+    QCOMPARE(m_book->cell(3, 1), "Čakovec");
 }
 
 void TestFields::fieldColours_data()

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,6 +31,7 @@ private Q_SLOTS:
     void typingIntoDateFields_data();
     void typingIntoDateFields();
     void calendarPicksADate();
+    void rememberedListsByKeyboard();
     void typingIntoRateFields_data();
     void typingIntoRateFields();
 
@@ -354,6 +357,39 @@ void TestKeyboard::calendarPicksADate()
     QTest::keyClick(focused(), Qt::Key_Return);
     QCOMPARE(focused(), m_entry->findChild<QWidget *>("p_roba_5"));
     QCOMPARE(date->date(), QDate(2026, 3, 15));
+}
+
+// F4 and Alt+Down open a field's list; typing offers the entries holding the
+// typed text anywhere, case ignored.
+void TestKeyboard::rememberedListsByKeyboard()
+{
+    openGoodsBook();
+    auto *list = m_entry->findChild<QComboBox *>("cb_p_roba_3");
+    list->addItems({"Adria Trade GmbH", "Milano Forniture S.p.A.", "Češka strojírna"});
+    auto *field = m_entry->findChild<QLineEdit *>("p_roba_3");
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_F4), QKeyCombination(Qt::AltModifier, Qt::Key_Down)}) {
+        startAt(field);
+        QTest::keyClick(field, key.key(), key.keyboardModifiers());
+        QTRY_VERIFY(list->view()->isVisible());
+        QTest::keyClick(list->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!list->view()->isVisible());
+    }
+    startAt(field);
+    QTest::keyClick(field, Qt::Key_F4);
+    QTRY_VERIFY(list->view()->isVisible());
+    list->view()->setCurrentIndex(list->model()->index(1, 0));
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    QCOMPARE(field->text(), "Milano Forniture S.p.A.");
+    QCOMPARE(focused(), field);
+
+    field->clear();
+    QTest::keyClicks(field, "TRADE");
+    QCompleter *completer = field->completer();
+    QTRY_VERIFY(completer->popup()->isVisible());
+    QCOMPARE(completer->completionCount(), 1);
+    QTest::keyClick(completer->popup(), Qt::Key_Down);
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
+    QCOMPARE(field->text(), "Adria Trade GmbH");
 }
 
 void TestKeyboard::typingIntoRateFields_data()
