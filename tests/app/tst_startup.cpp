@@ -20,6 +20,7 @@ private Q_SLOTS:
     void startWindow();
     void bigButtonShowsTheEntryWindow();
     void closingTheStartWindowEndsWithTheFolders();
+    void windowsStandWhereTheyWereLeft();
     void manualMessages_data();
     void manualMessages();
 
@@ -113,6 +114,23 @@ void TestStartup::closingTheStartWindowEndsWithTheFolders()
             [&](const AppFolders &folders) { archivedFrom = folders.appData(); });
     QVERIFY(program.start.close());
     QCOMPARE(archivedFrom, m_home.path());
+}
+
+void TestStartup::windowsStandWhereTheyWereLeft()
+{
+    const QRect entryPlace(30, 40, 700, 520);
+    const QRect bookViewPlace(240, 60, 500, 400);
+    {
+        Program program;
+        program.entry.setGeometry(entryPlace);
+        program.bookView.setGeometry(bookViewPlace);
+        program.start.show();
+        QVERIFY(program.start.close());
+    }
+    QVERIFY(QFile::exists(AppFolders(m_home.path()).windowSettingsPath()));
+    Program program;
+    QCOMPARE(program.entry.geometry(), entryPlace);
+    QCOMPARE(program.bookView.geometry(), bookViewPlace);
 }
 
 void TestStartup::manualMessages_data()

@@ -1,5 +1,6 @@
 #include "combos.h"
 #include "entryfixture.h"
+#include "fieldpanels.h"
 #include "windowsupport.h"
 
 #include <QAbstractItemView>
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -71,6 +73,7 @@ private Q_SLOTS:
     void savingWithoutCompanyWritesNothing();
     void noRowIsWrittenIntoABookWithoutCompany();
     void laterBookChoicesKeepTheUsersSize();
+    void everyPanelFitsASmallLaptopScreen();
     void changedBookAsksBeforeAnotherChoice_data();
     void changedBookAsksBeforeAnotherChoice();
     void yearChangeReopensTheBook();
@@ -229,6 +232,23 @@ void TestEntry::laterBookChoicesKeepTheUsersSize()
     m_entry->resize(900, 1400);
     pick(m_entry->cb_nk, 2);
     QCOMPARE(m_entry->size(), QSize(900, 1400));
+}
+
+// On a 1366 x 768 screen, less a window title of 40 pixels, the entry window
+// as wide as it is created shows every panel whole with the command bar.
+void TestEntry::everyPanelFitsASmallLaptopScreen()
+{
+    chooseCompanyAndYear(0, 2012);
+    QLayout *content = m_entry->findChild<QScrollArea *>("scroll")->widget()->layout();
+    for (const PanelDef &panel : fieldPanels()) {
+        int kind = 0;
+        while (QLatin1String(bookKind(kind)->fieldPrefix) != QLatin1String(panel.prefix))
+            ++kind;
+        pick(m_entry->cb_nk, kind);
+        content->activate();
+        const int needed = content->heightForWidth(kEntryWidth - 20);
+        QVERIFY2(needed <= 768 - 40, qPrintable(QString("%1 needs %2 pixels").arg(panel.panelName).arg(needed)));
+    }
 }
 
 void TestEntry::changedBookAsksBeforeAnotherChoice_data()
