@@ -22,6 +22,22 @@ Program::Program()
 {
     start.setFolderSource(&entry.folders());
     connectWindows();
+    restoreWindowPlaces();
+}
+
+// The entry window and the book view stand where the user left them.
+void Program::restoreWindowPlaces()
+{
+    const QString settings = entry.folders().windowSettingsPath();
+    entry.restoreGeometry(readWindowGeometry(settings, entry.objectName()));
+    m_bookViewPlaced = bookView.restoreGeometry(readWindowGeometry(settings, bookView.objectName()));
+}
+
+void Program::saveWindowPlaces()
+{
+    const QString settings = entry.folders().windowSettingsPath();
+    for (const QWidget *window : {static_cast<QWidget *>(&entry), static_cast<QWidget *>(&bookView)})
+        writeWindowGeometry(settings, window->objectName(), window->saveGeometry());
 }
 
 void Program::connectWindows()
@@ -29,7 +45,10 @@ void Program::connectWindows()
     QObject::connect(&start, &Tfr_nk::bt_nk1Click, &start, [this] { showEntryWindow(); });
     QObject::connect(&start, &Tfr_nk::uputeClick, &start, [this] { openManual(); });
     start.setCloseCheck([this] { return entry.mayDropBook(); });
-    QObject::connect(&start, &Tfr_nk::FormClose, &start, [this](const AppFolders &folders) { archiveOnExit(folders); });
+    QObject::connect(&start, &Tfr_nk::FormClose, &start, [this](const AppFolders &folders) {
+        saveWindowPlaces();
+        archiveOnExit(folders);
+    });
 
     entry.setBookSelection(bookView.sg_nk->selectionModel());
     // The book view comes up beside the entry window without taking the keyboard from it.
@@ -52,6 +71,8 @@ void Program::connectWindows()
 
     entry.appendCompanyNames(companies.savedCompanyNames());
     QObject::connect(&companies, &Tfr_drustva::companyNamesSaved, &entry, &Tfr_nk_00::replaceCompanyNames);
+    companies.setSaveCheck([this](const QStringList &numbers) { return entry.mayLoseCompany(numbers); });
+    QObject::connect(&entry, &Tfr_nk_00::bookClosed, &bookView, &QWidget::hide);
     entry.setCompanyLookup([this](const QString &name) { return companies.Trazi(1, 0, name); });
 
     entry.setReportTemplateLoader(

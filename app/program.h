@@ -40,6 +40,8 @@ private:
     void restoreFromArchiveWindow();
     void showBookView();
     void placeBookViewBesideEntry();
+    void restoreWindowPlaces();
+    void saveWindowPlaces();
     void openManual();
 
     bool m_bookViewPlaced = false;

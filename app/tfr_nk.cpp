@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -80,6 +81,7 @@ Tfr_nk::Tfr_nk(QWidget *parent)
     layout->addLayout(versionPanel);
     layout->addWidget(lb_upute);
     layout->addWidget(bt_nk1, 1);
+    bt_nk1->setFocus();
 
     resize(533, 200);
     FormCreate();
@@ -102,6 +104,16 @@ void Tfr_nk::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
     QWidget::changeEvent(event);
+}
+
+// Enter opens the books, as a click on the big button does.
+void Tfr_nk::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        bt_nk1->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Tfr_nk::closeEvent(QCloseEvent *event)

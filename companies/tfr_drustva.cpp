@@ -151,8 +151,10 @@ void Tfr_drustva::bt_oduzmi_redClick()
 // a company named there next never opens the deleted company's books.
 void Tfr_drustva::emptyOnlyCompany()
 {
-    if (!holdsCompanyData(m_model.grid(), 1))
+    if (!holdsCompanyData(m_model.grid(), 1)) {
+        m_model.edit([&](TextGrid &grid) { renumberUnnamedRows(grid, dataFileNames()); });
         return;
+    }
     const int number = nextCompanyNumber(m_model.grid(), dataFileNames());
     for (int column = kNameColumn; column < m_model.columnCount(); ++column)
         m_model.setCell(column, 1, QString());
@@ -161,6 +163,17 @@ void Tfr_drustva::emptyOnlyCompany()
 
 void Tfr_drustva::bt_spremiClick()
 {
+    if (const NameClash clash = findNameClash(m_model.grid()); clash.row > 0) {
+        showMessage(this, QStringLiteral("Greška - Društvo \"%1\" u %2. redu već je upisano u %3. redu.\nNazivi društava "
+                                         "moraju se razlikovati; registar nije spremljen.")
+                              .arg(m_model.cell(kNameColumn, clash.row).trimmed())
+                              .arg(clash.row)
+                              .arg(clash.earlierRow));
+        selectCell(kNameColumn, clash.row);
+        return;
+    }
+    if (m_saveCheck && !m_saveCheck(companyColumn(m_model.grid(), kNumberColumn)))
+        return;
     QString error;
     if (!saveCellFile(m_model.grid(), m_folders.registerPath(), error)) {
         showError(this, error);
@@ -202,7 +215,9 @@ bool Tfr_drustva::readRegisterOver(const TextGrid &base)
         showError(this, error);
         return false;
     }
-    m_model.edit([&](TextGrid &grid) { grid = withRegisterShape(scratch.grid()); });
+    TextGrid read = withRegisterShape(scratch.grid());
+    renumberUnnamedRows(read, dataFileNames());
+    m_model.edit([&](TextGrid &grid) { grid = std::move(read); });
     return true;
 }
 

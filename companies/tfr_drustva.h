@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+
 class QPushButton;
 class TextGridView;
 
@@ -35,6 +37,10 @@ public:
     // A cell of the current row: the company printing names (1 name,
     // 2 address, 3 place).
     QString currentRowText(int column) const;
+
+    // Asked before "Spremi" writes the register, with its company numbers;
+    // false keeps the register unsaved.
+    void setSaveCheck(std::function<bool(const QStringList &numbers)> check) { m_saveCheck = std::move(check); }
 
     // Every way of closing (close box, Esc, reject) ends here.
     void done(int result) override;
@@ -66,4 +72,5 @@ private:
     AppFolders m_folders;
     RegisterModel m_model;
     QStringList m_savedNames;
+    std::function<bool(const QStringList &)> m_saveCheck;
 };

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 QString amountText(const AmountValue &amount)
 {
     const QString number = formatAmountNumber(amount.value);
@@ -35,6 +37,17 @@ std::optional<AmountValue> readTypedAmount(const QString &typed, const QString &
     if (!value)
         return std::nullopt;
     return AmountValue{*value, match.hasMatch() ? match.captured(2).toUpper() : fieldCode};
+}
+
+TypedRate readTypedRate(const QString &typed)
+{
+    const std::optional<QString> normalised = stringBroj(typed);
+    const std::optional<double> value = normalised ? readCellNumber(*normalised) : std::nullopt;
+    if (!value)
+        return {};
+    if (std::abs(*value) > kRateLimit)
+        return {RateReading::OutOfRange, *value};
+    return {RateReading::Read, *value};
 }
 
 std::optional<double> readCellNumber(const QString &text)

@@ -28,6 +28,21 @@ std::optional<AmountValue> readAmountCell(const QString &text);
 // one the field's code stays. So the field takes back the text it shows.
 std::optional<AmountValue> readTypedAmount(const QString &typed, const QString &fieldCode);
 
+// A percentage or a rate lies within these bounds: a date typed into its
+// field by mistake (01032026) is refused rather than kept as 1.032.026,00.
+inline constexpr double kRateLimit = 1000;
+
+enum class RateReading { Read, NotANumber, OutOfRange };
+
+struct TypedRate {
+    RateReading reading = RateReading::NotANumber;
+    double value = 0;
+};
+
+// A percentage or a rate as a user types it: a number with either mark for
+// decimals and no currency code, within -kRateLimit..kRateLimit.
+TypedRate readTypedRate(const QString &typed);
+
 // A number as cells hold it: trailing blanks ignored, "." between thousands,
 // "," before the decimals; the empty text is 0.
 std::optional<double> readCellNumber(const QString &text);

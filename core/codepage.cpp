@@ -82,3 +82,18 @@ QString reduceToCp1250(const QString &text)
 {
     return reduceForCodePage(text, u"\x1A");
 }
+
+QStringList charactersChangedBySaving(const QString &text)
+{
+    QStringList changes;
+    QList<char32_t> seen;
+    for (const char32_t point : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&point, 1);
+        const QString saved = reduceToCp1250(character);
+        if (saved == character || seen.contains(point))
+            continue;
+        seen << point;
+        changes << character + QStringLiteral(" → ") + saved;
+    }
+    return changes;
+}

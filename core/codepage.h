@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Windows-1250 exists only at the file boundary; inside, text is QString.
 // Every byte 0..255 decodes to one character and encodes back to the same
@@ -22,3 +23,7 @@ QString reduceForCodePage(const QString &text, QStringView reserved);
 // included. Applied where text enters a grid or a list, so the screen shows
 // what is saved.
 QString reduceToCp1250(const QString &text);
+
+// The characters of the text that saving changes, each once, in the order
+// they first stand, as "ø → o" pairs; empty when the text is saved as it is.
+QStringList charactersChangedBySaving(const QString &text);

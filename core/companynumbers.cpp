@@ -3,6 +3,7 @@
 #include "booklookup.h"
 #include "textgrid.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -71,6 +72,22 @@ int nextCompanyNumber(const TextGrid &companies, const QStringList &dataFileName
     return std::max(largestRegisterNumber(companies), largestBookFileNumber(dataFileNames)) + 1;
 }
 
+bool renumberUnnamedRows(TextGrid &companies, const QStringList &dataFileNames)
+{
+    if (companies.columnCount() <= kNameColumn)
+        return false;
+    const int largestBook = largestBookFileNumber(dataFileNames);
+    bool renumbered = false;
+    for (int row = 1; row < companies.rowCount(); ++row) {
+        const int number = wholeNumber(companies.cell(kNumberColumn, row));
+        if (!companies.cell(kNameColumn, row).trimmed().isEmpty() || number <= 0 || number > largestBook)
+            continue;
+        companies.setCell(kNumberColumn, row, QString::number(nextCompanyNumber(companies, dataFileNames)));
+        renumbered = true;
+    }
+    return renumbered;
+}
+
 int firstCompanyNumber(const QStringList &dataFileNames)
 {
     return std::max(kFirstCompanyNumber, largestBookFileNumber(dataFileNames) + 1);
@@ -85,4 +102,20 @@ int findRowIgnoringCase(const TextGrid &grid, int column, const QString &text)
             return row;
     }
     return 0;
+}
+
+NameClash findNameClash(const TextGrid &companies)
+{
+    if (companies.columnCount() <= kNameColumn)
+        return {};
+    QHash<QString, int> firstRows;
+    for (int row = 1; row < companies.rowCount(); ++row) {
+        const QString name = companies.cell(kNameColumn, row).trimmed().toCaseFolded();
+        if (name.isEmpty())
+            continue;
+        if (const auto earlier = firstRows.constFind(name); earlier != firstRows.cend())
+            return {.earlierRow = earlier.value(), .row = row};
+        firstRows.insert(name, row);
+    }
+    return {};
 }

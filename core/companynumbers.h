@@ -32,9 +32,26 @@ bool holdsCompanyData(const TextGrid &companies, int row);
 // other files count for nothing.
 int nextCompanyNumber(const TextGrid &companies, const QStringList &dataFileNames);
 
+// A row without a name holds no company yet, but the company named there
+// next takes its number: a number that book files already carry (a company
+// deleted earlier) is replaced by one past them and past the register's.
+// True when a row was renumbered.
+bool renumberUnnamedRows(TextGrid &companies, const QStringList &dataFileNames);
+
 // The number of the first company of a fresh register: 100, or past the
 // numbers of the book files already in the data folder.
 int firstCompanyNumber(const QStringList &dataFileNames);
+
+// Two rows whose names are equal once case and surrounding blanks are
+// ignored: the company combo could tell them apart for nobody.
+struct NameClash {
+    int earlierRow = 0;
+    int row = 0; // 0 when every name is its own
+};
+
+// The first row whose name an earlier row already holds; empty names count
+// for nothing.
+NameClash findNameClash(const TextGrid &companies);
 
 // The first data row whose text in the column equals the text, case ignored;
 // 0 when none does or the text is empty.

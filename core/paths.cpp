@@ -58,6 +58,11 @@ QString AppFolders::registerPath() const
     return programFolder() + QStringLiteral("/nk_drustva_txt.txt");
 }
 
+QString AppFolders::windowSettingsPath() const
+{
+    return programFolder() + QStringLiteral("/prozori.ini");
+}
+
 QString AppFolders::importSettingsPath() const
 {
     return programFolder() + QStringLiteral("/karbunica.ini");

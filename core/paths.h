@@ -27,6 +27,8 @@ public:
 
     QString registerPath() const;
     QString importSettingsPath() const;
+    // Where the windows stood and how large they were when the program ended.
+    QString windowSettingsPath() const;
     QString archiveSlotPath(int slot) const;
     // The data folder as it was before the last restore, for undoing it.
     QString preRestoreArchivePath() const;

@@ -1,5 +1,7 @@
 #include "windowplacement.h"
 
+#include <QSettings>
+
 #include <algorithm>
 
 WindowPlaces placeEntryAndBookView(const QRect &screen, const QRect &entryFrame)
@@ -10,4 +12,27 @@ WindowPlaces placeEntryAndBookView(const QRect &screen, const QRect &entryFrame)
     const int viewWidth = std::min(screen.width(), std::max(kSmallestBookViewWidth, screen.right() - entry.right()));
     const QRect view(screen.right() - viewWidth + 1, screen.top(), viewWidth, screen.height());
     return {entry, view};
+}
+
+namespace {
+
+QString geometryKey(const QString &window)
+{
+    return window + QStringLiteral("/geometrija");
+}
+
+} // namespace
+
+QByteArray readWindowGeometry(const QString &settingsPath, const QString &window)
+{
+    return QSettings(settingsPath, QSettings::IniFormat).value(geometryKey(window)).toByteArray();
+}
+
+bool writeWindowGeometry(const QString &settingsPath, const QString &window, const QByteArray &geometry)
+{
+    // QSettings replaces the file through a temporary one, never in place.
+    QSettings settings(settingsPath, QSettings::IniFormat);
+    settings.setValue(geometryKey(window), geometry);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }

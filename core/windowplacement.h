@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QRect>
+#include <QString>
 
 // Where the entry window and the book view stand when a book is first
 // shown, so that both can be seen: the entry window at the left of the
@@ -16,3 +18,10 @@ struct WindowPlaces {
 inline constexpr int kSmallestBookViewWidth = 480;
 
 WindowPlaces placeEntryAndBookView(const QRect &screen, const QRect &entryFrame);
+
+// A window's saved geometry (as QWidget::saveGeometry gives it) in the
+// settings file, by the window's name; empty when none was saved.
+QByteArray readWindowGeometry(const QString &settingsPath, const QString &window);
+// The file is replaced whole, never written in place; false when it could
+// not be written.
+bool writeWindowGeometry(const QString &settingsPath, const QString &window, const QByteArray &geometry);

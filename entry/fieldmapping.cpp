@@ -44,9 +44,11 @@ bool showCell(QWidget *field, const QString &cell)
         if (cell.isEmpty())
             return true;
         const std::optional<AmountValue> read = readAmountCell(cell);
-        if (read)
-            amount->setAmount(*read);
-        return read.has_value();
+        // A rate with a currency code is no rate: its cell is kept, not shown.
+        if (!read || (amount->isRateField() && !read->code.isEmpty()))
+            return false;
+        amount->setAmount(*read);
+        return true;
     }
     if (auto *date = qobject_cast<DateField *>(field)) {
         const QDate read = readDateText(cell);
@@ -74,9 +76,9 @@ QWidget *FieldMapping::columnField(int column) const
 
 void FieldMapping::clearField(QWidget *field) const
 {
-    if (qobject_cast<DateField *>(field))
-        return; // a cleared date field keeps its date
-    if (auto *amount = qobject_cast<AmountEdit *>(field))
+    if (auto *date = qobject_cast<DateField *>(field))
+        date->clearDate();
+    else if (auto *amount = qobject_cast<AmountEdit *>(field))
         amount->setValue(0);
     else if (auto *memo = qobject_cast<QPlainTextEdit *>(field))
         memo->clear();
@@ -104,6 +106,15 @@ void FieldMapping::Polja_u_grid(TextGridModel &book, int row, const QList<Unshow
     }
 }
 
+QString FieldMapping::textsToWrite(int columnCount) const
+{
+    QString texts;
+    for (int column = 1; column < columnCount; ++column)
+        if (const QWidget *field = columnField(column))
+            texts += fieldText(field);
+    return texts;
+}
+
 QList<UnshownCell> FieldMapping::Grid_u_polja(const TextGridModel &book, int row) const
 {
     QList<UnshownCell> unshown;
@@ -119,12 +130,11 @@ QList<UnshownCell> FieldMapping::Grid_u_polja(const TextGridModel &book, int row
     return unshown;
 }
 
-void FieldMapping::PoljaIsprazni(int columnCount) const
+void FieldMapping::PoljaIsprazni() const
 {
-    for (int column = 1; column < columnCount; ++column)
-        if (QWidget *field = columnField(column))
+    for (QWidget *field : m_window.findChildren<QWidget *>())
+        if (field->objectName().startsWith(m_prefix))
             clearField(field);
-    resetYearFields();
 }
 
 void FieldMapping::resetYearFields() const

@@ -32,14 +32,18 @@ public:
     // field that could not show it.
     void Polja_u_grid(TextGridModel &book, int row, const QList<UnshownCell> &unshownInRow) const;
 
+    // Every text the column fields would write into a row, one after another.
+    QString textsToWrite(int columnCount) const;
+
     // Fills every column field from the row. Cells that cannot be shown as a
     // date or an amount leave their field empty and are returned; every other
     // field is still filled.
     QList<UnshownCell> Grid_u_polja(const TextGridModel &book, int row) const;
 
-    // Empties the column fields and sets the year fields to the book's year;
-    // date fields and the other sub-fields keep theirs.
-    void PoljaIsprazni(int columnCount) const;
+    // Empties every field of the panel, sub-fields and dates included, so
+    // that nothing of the last entry is written into the next; year fields
+    // take the book's year and amounts keep their currency.
+    void PoljaIsprazni() const;
 
     // Every year field of the panel, sub-fields included, to the book's year.
     void resetYearFields() const;

@@ -36,7 +36,9 @@ struct PanelDef {
     const char *prefix;
     const char *panelName;
     std::vector<ColumnDef> columns;
-    std::vector<const char *> tabOrder; // "5" is column 5, "2_1" sub-field 1 of column 2
+    // "5" is column 5, "2_1" sub-field 1 of column 2. The panel stands in
+    // this order too, so that the keyboard reads the screen.
+    std::vector<const char *> tabOrder;
 };
 
 const std::vector<PanelDef> &fieldPanels();

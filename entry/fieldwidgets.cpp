@@ -43,12 +43,28 @@ void AmountEdit::takeTypedValue()
     const QString typed = text();
     if (typed == amountText(m_amount))
         return;
+    if (m_rate) {
+        takeTypedRate(typed);
+        return;
+    }
     const std::optional<AmountValue> read = readTypedAmount(typed, m_amount.code);
     if (read)
         m_amount = *read;
     showAmount();
     if (!read)
         Q_EMIT unreadable(typed);
+}
+
+void AmountEdit::takeTypedRate(const QString &typed)
+{
+    const TypedRate read = readTypedRate(typed);
+    if (read.reading == RateReading::Read)
+        m_amount = {read.value, {}};
+    showAmount();
+    if (read.reading == RateReading::NotANumber)
+        Q_EMIT unreadable(typed);
+    else if (read.reading == RateReading::OutOfRange)
+        Q_EMIT outOfRange(typed);
 }
 
 void AmountEdit::showAmount()

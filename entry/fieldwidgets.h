@@ -15,6 +15,11 @@ class AmountEdit : public QLineEdit {
 public:
     explicit AmountEdit(QWidget *parent = nullptr);
 
+    // A percentage or a rate: a plain number within the rate bounds, never
+    // a currency code.
+    void makeRateField() { m_rate = true; }
+    bool isRateField() const { return m_rate; }
+
     const AmountValue &amount() const { return m_amount; }
     void setAmount(const AmountValue &amount);
     void setValue(double value) { setAmount({value, m_amount.code}); }
@@ -26,6 +31,8 @@ public:
 Q_SIGNALS:
     // The typed text is no number; the field keeps its value.
     void unreadable(const QString &typed);
+    // The typed rate lies outside the rate bounds; the field keeps its value.
+    void outOfRange(const QString &typed);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
@@ -33,9 +40,11 @@ protected:
 
 private:
     void takeTypedValue();
+    void takeTypedRate(const QString &typed);
     void showAmount();
 
     AmountValue m_amount;
+    bool m_rate = false;
 };
 
 // A date field that may be empty, typed as a whole: "15.03.2026",

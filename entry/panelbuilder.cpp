@@ -58,6 +58,34 @@ QString roleHint(const SubFieldDef &sub)
     return {};
 }
 
+// A panel line is this many units wide: a plain field takes one, a composite
+// one for each pair of sub-fields, the whole line from four sub-fields on.
+constexpr int kUnitsPerLine = 3;
+
+int unitsOf(const ColumnDef &column)
+{
+    const int subFields = static_cast<int>(column.subFields.size());
+    if (column.input != Input::Composite)
+        return 1;
+    return subFields >= 4 ? kUnitsPerLine : (subFields + 1) / 2;
+}
+
+// Column numbers as the keyboard first reaches them; a column the tab order
+// leaves out comes last.
+QList<int> columnsInTabOrder(const PanelDef &panel)
+{
+    QList<int> numbers;
+    for (const char *stop : panel.tabOrder) {
+        const int number = QString::fromLatin1(stop).section(QLatin1Char('_'), 0, 0).toInt();
+        if (!numbers.contains(number))
+            numbers << number;
+    }
+    for (int number = 1; number <= static_cast<int>(panel.columns.size()); ++number)
+        if (!numbers.contains(number))
+            numbers << number;
+    return numbers;
+}
+
 // A style sheet would draw a spin box's buttons as flat slivers without
 // arrows; the palette keeps the style's own buttons.
 void setSpinBoxLook(QWidget *spinBox)
@@ -80,37 +108,45 @@ public:
         widget->setObjectName(QString::fromLatin1(m_panel.panelName));
         widget->setAutoFillBackground(true);
         auto *grid = new QGridLayout(widget);
-        grid->setContentsMargins(6, 6, 6, 6);
+        grid->setContentsMargins(6, 4, 6, 4);
         grid->setHorizontalSpacing(12);
-        grid->setVerticalSpacing(6);
-        int row = 0;
-        int half = 0;
-        for (int c = 0; c < static_cast<int>(m_panel.columns.size()); ++c) {
-            const ColumnDef &column = m_panel.columns[c];
-            if (column.input == Input::Composite) {
-                row += half;
-                half = 0;
-                grid->addWidget(compositeBox(column, c + 1), row++, 0, 1, 2);
-                continue;
+        grid->setVerticalSpacing(4);
+        for (int unit = 0; unit < kUnitsPerLine; ++unit)
+            grid->setColumnStretch(unit, 1);
+        // The fields stand in the order the keyboard visits them, left to
+        // right and line by line, so that Enter never jumps back. A line is
+        // two grid rows, captions over fields, so that the fields of a line
+        // stand level however their captions wrap.
+        int line = 0;
+        int unit = 0;
+        for (const int number : columnsInTabOrder(m_panel)) {
+            const ColumnDef &column = m_panel.columns[number - 1];
+            const int width = unitsOf(column);
+            if (unit + width > kUnitsPerLine) {
+                ++line;
+                unit = 0;
             }
-            grid->addLayout(captioned(QString::fromUtf8(column.caption), plainField(column, c + 1)), row, half);
-            row += half;
-            half = 1 - half;
+            if (column.input == Input::Composite) {
+                grid->addWidget(compositeBox(column, number), 2 * line, unit, 2, width, Qt::AlignTop);
+            } else {
+                grid->addWidget(caption(QString::fromUtf8(column.caption)), 2 * line, unit, 1, width, Qt::AlignBottom);
+                grid->addLayout(plainField(column, number), 2 * line + 1, unit, 1, width, Qt::AlignTop);
+            }
+            unit += width;
         }
-        grid->setRowStretch(row + 1, 1);
+        // A composite spanning both rows of its line lengthens the field
+        // row, never the caption row.
+        for (int row = 1; row <= 2 * line + 1; row += 2)
+            grid->setRowStretch(row, 1);
         return widget;
     }
 
 private:
-    QLayout *captioned(const QString &caption, QLayout *field)
+    static QLabel *caption(const QString &text)
     {
-        auto *box = new QVBoxLayout;
-        box->setSpacing(1);
-        auto *label = new QLabel(caption);
+        auto *label = new QLabel(text);
         label->setWordWrap(true);
-        box->addWidget(label);
-        box->addLayout(field);
-        return box;
+        return label;
     }
 
     QLayout *plainField(const ColumnDef &column, int number)
@@ -154,6 +190,7 @@ private:
             break;
         case Input::Number:
             field = new AmountEdit;
+            static_cast<AmountEdit *>(field)->makeRateField();
             break;
         case Input::Year: {
             auto *year = new QSpinBox;

@@ -7,6 +7,8 @@
 #include "sortedlists.h"
 
 #include <QComboBox>
+#include <QCompleter>
+#include <QKeyEvent>
 #include <QFocusEvent>
 #include <QFile>
 #include <QLineEdit>
@@ -36,6 +38,13 @@ bool movesToAnotherControl(const QFocusEvent &event)
     return event.reason() != Qt::ActiveWindowFocusReason && event.reason() != Qt::PopupFocusReason;
 }
 
+// F4 or Alt+Down opens a field's list, as on a combo box.
+bool opensList(const QKeyEvent &key)
+{
+    return (key.key() == Qt::Key_F4 && key.modifiers() == Qt::NoModifier)
+           || (key.key() == Qt::Key_Down && key.modifiers() == Qt::AltModifier);
+}
+
 } // namespace
 
 bool isListed(const QString &typed, const QStringList &entries)
@@ -55,6 +64,7 @@ RememberedLists::RememberedLists(QWidget &window, const AppFolders &folders)
         auto *list = window.findChild<DropDownCombo *>(QStringLiteral("cb_") + name);
         KomboBrisiZapisObv(field, list);
         field->installEventFilter(this);
+        field->setCompleter(completerOf(list, field));
         connect(list, &QComboBox::activated, this, [this, list] { KomboChange(list); });
         connect(list, &DropDownCombo::dropDown, this, [list] {
             if (list->count() > 0)
@@ -99,9 +109,23 @@ QComboBox *RememberedLists::listOf(const QObject *field) const
     return m_window.findChild<QComboBox *>(QStringLiteral("cb_") + field->objectName());
 }
 
+// Typing offers the entries that hold the typed text anywhere, case ignored.
+QCompleter *RememberedLists::completerOf(QComboBox *list, QLineEdit *field)
+{
+    auto *completer = new QCompleter(list->model(), field);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    return completer;
+}
+
 bool RememberedLists::eventFilter(QObject *watched, QEvent *event)
 {
     auto *field = qobject_cast<QLineEdit *>(watched);
+    if (field && event->type() == QEvent::KeyPress && opensList(*static_cast<QKeyEvent *>(event))) {
+        listOf(field)->showPopup();
+        return true;
+    }
     if (field && event->type() == QEvent::FocusOut && movesToAnotherControl(*static_cast<QFocusEvent *>(event)))
         EditExit(field);
     else if (field && event->type() == QEvent::MouseButtonDblClick)
@@ -111,8 +135,10 @@ bool RememberedLists::eventFilter(QObject *watched, QEvent *event)
 
 void RememberedLists::KomboChange(QComboBox *list)
 {
-    if (auto *field = m_window.findChild<QLineEdit *>(list->objectName().mid(3)))
+    if (auto *field = m_window.findChild<QLineEdit *>(list->objectName().mid(3))) {
         field->setText(list->currentText());
+        field->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void RememberedLists::EditExit(QLineEdit *field)

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QCompleter;
 class QLineEdit;
 class QWidget;
 
@@ -36,6 +37,7 @@ private:
     void KomboBrisiZapis(QLineEdit *field);
     void writeList(const QString &fieldName, const QComboBox &list);
     QComboBox *listOf(const QObject *field) const;
+    static QCompleter *completerOf(QComboBox *list, QLineEdit *field);
 
     QWidget &m_window;
     const AppFolders &m_folders;

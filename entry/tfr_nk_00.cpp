@@ -28,14 +28,19 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTime>
+
+#include <algorithm>
 
 Tfr_nk_00::Tfr_nk_00(TextGridModel *book, BookHistory *history, ColumnMasks *masks, QWidget *parent)
     : QWidget(parent, Qt::Window), m_book(book), m_history(history), m_masks(masks),
@@ -44,13 +49,19 @@ Tfr_nk_00::Tfr_nk_00(TextGridModel *book, BookHistory *history, ColumnMasks *mas
     setObjectName(QStringLiteral("fr_nk_00"));
     setWindowTitle(QStringLiteral("Forma za unos podataka"));
     buildControls();
-    resize(754, 508);
-    if (const QScreen *shown = screen())
-        move(shown->availableGeometry().center() - rect().center());
+    // Wide enough for three fields a line, and beside it room for the book
+    // view on a screen 1366 pixels wide.
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, kEntryWidth, 508);
+    resize(std::min(kEntryWidth, room.width()), 508);
+    move(room.center() - rect().center());
     FormCreate();
     connectBookCommands();
 
     connect(cb_drustva, &QComboBox::activated, this, &Tfr_nk_00::companyPicked);
+    // A long name is cut in the combo: its hint shows it whole.
+    connect(cb_drustva, &QComboBox::currentIndexChanged, this, [this, hint = cb_drustva->toolTip()](int index) {
+        cb_drustva->setToolTip(index >= 0 ? cb_drustva->itemText(index) : hint);
+    });
     connect(se_godina, &QSpinBox::valueChanged, this, &Tfr_nk_00::yearPicked);
     connect(cb_nk, &QComboBox::activated, this, &Tfr_nk_00::bookKindPicked);
     connect(bt_spremi, &QPushButton::clicked, this, &Tfr_nk_00::bt_spremiClick);
@@ -59,10 +70,18 @@ Tfr_nk_00::Tfr_nk_00(TextGridModel *book, BookHistory *history, ColumnMasks *mas
     connect(cb_valute, &QComboBox::activated, this, &Tfr_nk_00::cb_valuteChange);
     connect(ed_valuta, &QLineEdit::textChanged, this, &Tfr_nk_00::ed_valutaChange);
     connect(ed_valuta, &QLineEdit::editingFinished, this, &Tfr_nk_00::ed_valutaExit);
-    for (AmountEdit *amount : findChildren<AmountEdit *>())
+    for (AmountEdit *amount : findChildren<AmountEdit *>()) {
         connect(amount, &AmountEdit::unreadable, this, [this](const QString &typed) {
             showMessage(this, QStringLiteral("Upisani iznos nije broj: ") + typed);
         });
+        connect(amount, &AmountEdit::outOfRange, this, [this](const QString &typed) {
+            showMessage(this, QStringLiteral("Postotak ili stopa mora biti između %1 i %2: %3\nPolje zadržava prijašnju "
+                                             "vrijednost.")
+                                  .arg(-kRateLimit)
+                                  .arg(kRateLimit)
+                                  .arg(typed));
+        });
+    }
     for (DateField *date : findChildren<DateField *>())
         connect(date, &DateField::unreadable, this, [this](const QString &typed) {
             showMessage(this, QStringLiteral("Upisani tekst nije datum: %1\nDatum se upisuje kao 15.03.2026, 15.3.2026 "
@@ -112,6 +131,7 @@ void Tfr_nk_00::connectBookCommands()
             m_recovery->discard();
         else
             m_recovery->bookChanged();
+        showSavedState();
     });
     connect(m_recovery, &RecoveryCopy::writeFailed, this, [this](const QString &error) { showError(this, error); });
     // Once rows move or another book opens, a row number names another entry:
@@ -136,6 +156,38 @@ void Tfr_nk_00::replaceCompanyNames(const QStringList &names, const QStringList 
     cb_drustva->addItems(names);
     m_shownCompanyIndex = m_choice.company.isEmpty() ? -1 : static_cast<int>(numbers.indexOf(m_choice.company));
     cb_drustva->setCurrentIndex(m_shownCompanyIndex);
+    if (m_shownCompanyIndex < 0 && !m_choice.company.isEmpty())
+        closeBook();
+}
+
+bool Tfr_nk_00::mayLoseCompany(const QStringList &numbers)
+{
+    return m_choice.company.isEmpty() || numbers.contains(m_choice.company) || mayDropBook();
+}
+
+// Nothing may be saved under a number that no company of the register shows:
+// the window returns to where it stood before the first book choice.
+void Tfr_nk_00::closeBook()
+{
+    m_choice.company.clear();
+    m_choice.kind = -1;
+    m_recovery->follow({});
+    {
+        const QSignalBlocker kinds(cb_nk);
+        cb_nk->setCurrentIndex(-1);
+    }
+    m_book->edit([](TextGrid &grid) {
+        grid = TextGrid(grid.defaultColumnWidth());
+    });
+    for (const BookKind &kind : bookCatalogue())
+        if (auto *panel = findChild<QWidget *>(QString::fromLatin1(kind.panelName)))
+            panel->hide();
+    bg_komande->hide();
+    bt_karbunica->hide();
+    for (QLabel *panel : m_statusPanels)
+        panel->clear();
+    Q_EMIT bookViewCaptionChanged(QString());
+    Q_EMIT bookClosed();
 }
 
 QString Tfr_nk_00::statusText(int panel) const
@@ -255,6 +307,8 @@ void Tfr_nk_00::cb_nkChange()
     HintPolja();
     for (QLabel *panel : m_statusPanels)
         panel->clear();
+    m_savedAt.clear();
+    showSavedState();
     showImportButtonForChoice();
 }
 
@@ -273,11 +327,28 @@ void Tfr_nk_00::PrikaziPanel()
         panel->setPalette(white);
         panel->show();
     }
-    // Only the first choice sizes the window; later ones keep the user's size.
-    if (!bg_komande->isVisibleTo(this))
-        resize(width(), 560);
     bg_komande->show();
+    growToShowPanel();
     update();
+}
+
+// The whole panel and the command bar in sight, as far as the screen allows;
+// a window the user made larger stays as large.
+void Tfr_nk_00::growToShowPanel()
+{
+    auto *scroll = findChild<QScrollArea *>(QStringLiteral("scroll"));
+    QLayout *content = scroll->widget()->layout();
+    content->activate();
+    const int viewportWidth = width() - scroll->verticalScrollBar()->sizeHint().width();
+    const int needed = content->hasHeightForWidth() ? content->heightForWidth(viewportWidth)
+                                                    : content->sizeHint().height();
+    if (needed <= height())
+        return;
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, width(), needed);
+    const int borders = frameGeometry().height() - height();
+    resize(width(), std::max(height(), std::min(needed, room.height() - borders)));
+    if (frameGeometry().bottom() > room.bottom())
+        move(x(), std::max(room.top(), room.bottom() + 1 - frameGeometry().height()));
 }
 
 bool Tfr_nk_00::OtvoriPredlozak()
@@ -312,7 +383,7 @@ bool Tfr_nk_00::UcitajKnjigu()
     }
     offerLeftBehindCopy();
     Grid_u_polja(currentBookRow());
-    Q_EMIT bookViewCaptionChanged(cb_drustva->currentText() + QStringLiteral(" - ") + cb_nk->currentText());
+    showSavedState();
     return true;
 }
 
@@ -360,9 +431,23 @@ bool Tfr_nk_00::bt_spremiClick()
     m_bookFileStamp = DiskStamp::of(path);
     m_history->markSaved();
     m_recovery->discard();
-    m_statusPanels[1]->setText(QStringLiteral("Spremljeno u ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))
-                               + QStringLiteral(" sati"));
+    m_savedAt = QStringLiteral("Spremljeno u ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))
+                + QStringLiteral(" sati");
+    showSavedState();
     return true;
+}
+
+// The book view's title names the year and is marked while the book differs
+// from its file; the status bar says so too.
+void Tfr_nk_00::showSavedState()
+{
+    if (!bookKind(m_choice.kind))
+        return;
+    const bool changed = bookChanged();
+    m_statusPanels[1]->setText(changed ? QStringLiteral("nespremljene promjene") : m_savedAt);
+    Q_EMIT bookViewCaptionChanged(cb_drustva->currentText() + QStringLiteral(" - ") + cb_nk->currentText()
+                                  + QStringLiteral(" - ") + QString::number(m_choice.year)
+                                  + (changed ? QStringLiteral(" *") : QString()));
 }
 
 // The book as it stands in the grid, unsaved rows included; the book file is
@@ -436,13 +521,30 @@ void Tfr_nk_00::rereadRestoredFiles()
 
 void Tfr_nk_00::bt_isprazniClick()
 {
-    if (bookKind(m_choice.kind))
-        fieldMapping().PoljaIsprazni(m_book->columnCount());
+    const BookKind *kind = bookKind(m_choice.kind);
+    if (!kind)
+        return;
+    fieldMapping().PoljaIsprazni();
+    const PanelDef &panel = panelFor(*kind);
+    if (auto *first = findChild<QWidget *>(QLatin1String(panel.prefix) + QLatin1String(panel.tabOrder.front())))
+        first->setFocus(Qt::OtherFocusReason);
+}
+
+// A book opened without a company cannot be saved: rows written into it
+// would be typed in vain.
+bool Tfr_nk_00::bookTakesRows()
+{
+    if (!bookKind(m_choice.kind))
+        return false;
+    const QString problem = missingNamePart(m_choice, m_folders);
+    if (!problem.isEmpty())
+        showMessage(this, problem);
+    return problem.isEmpty();
 }
 
 void Tfr_nk_00::bt_dodajClick()
 {
-    if (!bookKind(m_choice.kind))
+    if (!bookTakesRows())
         return;
     QString error;
     const std::optional<NewEntry> entry = nextEntry(m_book->grid(), error);
@@ -452,6 +554,7 @@ void Tfr_nk_00::bt_dodajClick()
     }
     if (entry->appendRow)
         m_book->insertRows(entry->row, 1);
+    const QStringList changed = charactersChangedBySaving(fieldMapping().textsToWrite(m_book->columnCount()));
     fieldMapping().Polja_u_grid(*m_book, entry->row, {});
     m_book->setCell(0, entry->row, QString::number(entry->number));
     if (m_bookSelection) {
@@ -460,11 +563,22 @@ void Tfr_nk_00::bt_dodajClick()
     }
     Q_EMIT bookRowsWritten();
     setRunningNumberStatus(QStringLiteral("R. br.: ") + QString::number(entry->number));
+    reportChangedCharacters(changed);
+}
+
+// The book holds Windows-1250 text only; what it could not hold is named once
+// per entry written.
+void Tfr_nk_00::reportChangedCharacters(const QStringList &changed)
+{
+    if (!changed.isEmpty())
+        showMessage(this, QStringLiteral("Ovih znakova nema u kodnoj stranici Windows-1250 pa su u knjigu upisani "
+                                         "zamijenjeni:\n")
+                              + changed.join(QStringLiteral("\n")));
 }
 
 void Tfr_nk_00::bt_promijeniClick()
 {
-    if (!bookKind(m_choice.kind))
+    if (!bookTakesRows())
         return;
     // Writing into a book without entries would give an entry without a
     // running number.
@@ -473,12 +587,16 @@ void Tfr_nk_00::bt_promijeniClick()
         return;
     }
     const int row = currentBookRow();
+    const QStringList changed = charactersChangedBySaving(fieldMapping().textsToWrite(m_book->columnCount()));
     fieldMapping().Polja_u_grid(*m_book, row, row == m_shownRow ? m_unshownCells : QList<UnshownCell>{});
     Q_EMIT bookRowsWritten();
+    reportChangedCharacters(changed);
 }
 
 void Tfr_nk_00::bt_karbunicaClick()
 {
+    if (!bookTakesRows())
+        return;
     Q_EMIT clientImportRequested(m_choice.kind);
 }
 

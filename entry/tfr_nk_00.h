@@ -30,6 +30,8 @@ class RunningNumberEdit;
 struct ColumnMasks;
 class TextGridModel;
 
+inline constexpr int kEntryWidth = 880;
+
 // The entry window: company, year and book are chosen here, the book is
 // opened into the book grid and saved from it.
 class Tfr_nk_00 : public QWidget {
@@ -51,7 +53,12 @@ public:
     }
     void appendCompanyNames(const QStringList &names);
     // The names and, item for item, the company numbers of the register as saved.
+    // The open book's company gone from them closes the book.
     void replaceCompanyNames(const QStringList &names, const QStringList &numbers);
+    // Before the register is saved with these company numbers: a changed
+    // book whose company is not among them is settled first (saved, dropped,
+    // or the register is not saved).
+    bool mayLoseCompany(const QStringList &numbers);
 
     // The book view's current cell: the row "Promijeni" writes and the row a
     // new entry is selected in.
@@ -142,6 +149,8 @@ Q_SIGNALS:
     // The client import is to load the tables of the book kind and open.
     void clientImportRequested(int bookKind);
     void printRequested(const PrintRequest &request);
+    // The open book's company left the register; no book is open.
+    void bookClosed();
 
 private:
     void buildControls();
@@ -168,9 +177,14 @@ private:
     void restoreShownChoice();
 
     void PrikaziPanel();
+    void growToShowPanel();
     bool OtvoriPredlozak();
     bool UcitajKnjigu();
     void showImportButtonForChoice();
+    bool bookTakesRows();
+    void closeBook();
+    void reportChangedCharacters(const QStringList &changed);
+    void showSavedState();
     void connectBookCommands();
     void offerLeftBehindCopy();
 
@@ -196,6 +210,8 @@ private:
     // user cancels dropping a changed book.
     BookChoice m_choice;
     int m_shownCompanyIndex = -1;
+    // "Spremljeno u ... sati" of the open book's last save; empty before it.
+    QString m_savedAt;
     // The row last shown in the fields, and its cells they could not show.
     int m_shownRow = 0;
     QList<UnshownCell> m_unshownCells;

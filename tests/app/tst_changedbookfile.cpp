@@ -100,7 +100,6 @@ void TestChangedBookFile::spremiAsksBeforeWritingOverAnotherWrite()
         QTest::mouseClick(program.entry.bt_spremi, Qt::LeftButton);
         QCOMPARE(fileBytes(path), cellFileBytes(program.book.grid()));
     }
-    const QString savedStatus = program.entry.statusText(1);
     const QByteArray theirs = actOutside(outside, path);
     addEntry(program, "Gama");
     const QByteArray ours = cellFileBytes(program.book.grid());
@@ -111,8 +110,9 @@ void TestChangedBookFile::spremiAsksBeforeWritingOverAnotherWrite()
     QCOMPARE(answerer.texts, asked ? QStringList{question(path)} : QStringList{});
     QCOMPARE(fileBytes(path), oursWritten ? ours : theirs);
     QCOMPARE(program.entry.bookChanged(), !oursWritten);
+    QCOMPARE(program.entry.statusText(1).startsWith("Spremljeno u "), oursWritten);
     if (!oursWritten)
-        QCOMPARE(program.entry.statusText(1), savedStatus);
+        QCOMPARE(program.entry.statusText(1), "nespremljene promjene");
 }
 
 // The question to save a changed book before another opens leads to the same

@@ -41,7 +41,7 @@ void TestRoad::oneEntryFromStartToFile()
     pick(program.entry.cb_drustva, 0);
     pick(program.entry.cb_nk, 0);
     QVERIFY(program.bookView.isVisible());
-    QCOMPARE(program.bookView.windowTitle(), "Alfa d.o.o. - NK - trgovina robom, uvoz");
+    QCOMPARE(program.bookView.windowTitle(), "Alfa d.o.o. - NK - trgovina robom, uvoz - 2012");
 
     program.entry.findChild<DateField *>("p_roba_1")->setDate(QDate(2012, 4, 2));
     program.entry.findChild<QLineEdit *>("p_roba_3")->setText("Partner d.o.o.");

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 class TestStartup : public QObject {
@@ -19,6 +20,7 @@ private Q_SLOTS:
     void startWindow();
     void bigButtonShowsTheEntryWindow();
     void closingTheStartWindowEndsWithTheFolders();
+    void windowsStandWhereTheyWereLeft();
     void manualMessages_data();
     void manualMessages();
 
@@ -57,7 +59,9 @@ void TestStartup::sevenWindowsWithTheirCaptions()
         QVERIFY(!windows[i]->isVisible());
     }
     QCOMPARE(program.entry.folders().appData(), m_home.path());
-    QCOMPARE(program.entry.size(), QSize(754, 508));
+    // Three fields a line, where the screen is wide enough.
+    QCOMPARE(program.entry.size(),
+             QSize(std::min(880, program.entry.screen()->availableGeometry().width()), 508));
     QCOMPARE(program.bookView.size(), QSize(800, 600));
     QCOMPARE(program.companies.size(), QSize(632, 451));
 }
@@ -94,6 +98,11 @@ void TestStartup::bigButtonShowsTheEntryWindow()
     QVERIFY(program.entry.isVisible());
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(program.entry.isVisible());
+
+    // Enter in the start window does what the button does.
+    program.entry.close();
+    QTest::keyClick(&program.start, Qt::Key_Return);
+    QVERIFY(program.entry.isVisible());
 }
 
 void TestStartup::closingTheStartWindowEndsWithTheFolders()
@@ -105,6 +114,23 @@ void TestStartup::closingTheStartWindowEndsWithTheFolders()
             [&](const AppFolders &folders) { archivedFrom = folders.appData(); });
     QVERIFY(program.start.close());
     QCOMPARE(archivedFrom, m_home.path());
+}
+
+void TestStartup::windowsStandWhereTheyWereLeft()
+{
+    const QRect entryPlace(30, 40, 700, 520);
+    const QRect bookViewPlace(240, 60, 500, 400);
+    {
+        Program program;
+        program.entry.setGeometry(entryPlace);
+        program.bookView.setGeometry(bookViewPlace);
+        program.start.show();
+        QVERIFY(program.start.close());
+    }
+    QVERIFY(QFile::exists(AppFolders(m_home.path()).windowSettingsPath()));
+    Program program;
+    QCOMPARE(program.entry.geometry(), entryPlace);
+    QCOMPARE(program.bookView.geometry(), bookViewPlace);
 }
 
 void TestStartup::manualMessages_data()

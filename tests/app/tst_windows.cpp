@@ -1,13 +1,17 @@
 #include "bookgrid.h"
 #include "combos.h"
 #include "program.h"
+#include "programsupport.h"
 #include "testsupport.h"
 #include "windowsupport.h"
 
+#include <QDate>
+#include <QFile>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolTip>
 
@@ -45,6 +49,8 @@ private Q_SLOTS:
     void openedBookShowsEveryTitleWhole_data();
     void openedBookShowsEveryTitleWhole();
     void renamedCompanyStaysChosen();
+    void deletingTheOpenBooksCompanyClosesTheBook_data();
+    void deletingTheOpenBooksCompanyClosesTheBook();
 
 private:
     std::unique_ptr<TempDataHome> m_home;
@@ -105,8 +111,64 @@ void TestWindows::renamedCompanyStaysChosen()
     QCOMPARE(entry.companyNumber(), "100");
 
     pick(entry.cb_nk, 0);
-    QCOMPARE(m_program->bookView.windowTitle(), "Alfa i sinovi d.o.o. - NK - trgovina robom, uvoz");
+    QCOMPARE(m_program->bookView.windowTitle(), "Alfa i sinovi d.o.o. - NK - trgovina robom, uvoz - "
+                                                        + QString::number(QDate::currentDate().year()));
     QVERIFY(!entry.bt_karbunica->isHidden());
+}
+
+void TestWindows::deletingTheOpenBooksCompanyClosesTheBook_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("bookSaved");
+
+    QTest::newRow("saved first") << "Da" << true << true;
+    QTest::newRow("dropped") << "Ne" << true << false;
+    QTest::newRow("cancelled: the register stays unsaved") << "Odustani" << false << false;
+}
+
+// No book may stay open under a number that no company of the register
+// shows: "Spremi" would write a book nobody can choose.
+void TestWindows::deletingTheOpenBooksCompanyClosesTheBook()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, bookSaved);
+    Tfr_nk_00 &entry = m_program->entry;
+    auto *grid = m_program->companies.findChild<QTableView *>("sg_drustva");
+    QTest::mouseClick(m_program->companies.findChild<QPushButton *>("bt_novi_red"), Qt::LeftButton);
+    nameCompany(*m_program, 2, "Beta d.o.o.");
+    pick(entry.cb_drustva, 1);
+    entry.se_godina->setValue(2026);
+    pick(entry.cb_nk, 0);
+    QCOMPARE(entry.companyNumber(), "101");
+    entry.findChild<QLineEdit *>("p_roba_3")->setText("Partner");
+    QTest::mouseClick(entry.bt_dodaj, Qt::LeftButton);
+    QCOMPARE(m_program->bookView.windowTitle(), "Beta d.o.o. - NK - trgovina robom, uvoz - 2026 *");
+    QCOMPARE(entry.statusText(1), "nespremljene promjene");
+    const QString registerPath = entry.folders().registerPath();
+    const QByteArray savedRegister = fileBytes(registerPath);
+
+    grid->setCurrentIndex(grid->model()->index(2, 1));
+    QTest::mouseClick(m_program->companies.findChild<QPushButton *>("bt_oduzmi_red"), Qt::LeftButton);
+    {
+        MessageBoxAnswerer answerer({answer});
+        QTest::mouseClick(m_program->companies.findChild<QPushButton *>("bt_spremi"), Qt::LeftButton);
+        QCOMPARE(answerer.texts, QStringList{"Knjiga je promijenjena. Spremiti promjene?"});
+    }
+    const QString bookPath = entry.folders().bookFilePath("101", 2026, *bookKind(0));
+    QCOMPARE(QFile::exists(bookPath), bookSaved);
+    QCOMPARE(fileBytes(registerPath) == savedRegister, !closed);
+    QCOMPARE(entry.cb_drustva->currentIndex(), closed ? -1 : 1);
+    QCOMPARE(entry.cb_nk->currentIndex(), closed ? -1 : 0);
+    QCOMPARE(m_program->bookView.isVisible(), !closed);
+    QCOMPARE(entry.bg_komande->isHidden(), closed);
+    if (!closed)
+        return;
+    MessageBoxAnswerer answerer;
+    QVERIFY(!entry.bt_spremiClick());
+    QCOMPARE(answerer.texts, QStringList{"Greška - Odabir knjige"});
+    QVERIFY(!entry.bookChanged());
 }
 
 QTEST_MAIN(TestWindows)

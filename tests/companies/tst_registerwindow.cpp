@@ -120,6 +120,8 @@ private Q_SLOTS:
     void deletingTheOnlyCompanyGivesItsRowANewNumber_data();
     void deletingTheOnlyCompanyGivesItsRowANewNumber();
     void freshRegisterStartsPastTheBookFiles();
+    void newCompanyOpensBooksOfItsOwn_data();
+    void newCompanyOpensBooksOfItsOwn();
     void cellsThatCannotBeEdited_data();
     void cellsThatCannotBeEdited();
     void traziFindsTheCompanyAndMakesItCurrent();
@@ -424,6 +426,84 @@ void TestRegisterWindow::freshRegisterStartsPastTheBookFiles()
     writeBytes(f.folders.dataFolder() + "/102_2013_kredit_odobrenja_v_10.txt", "18,1\r\n");
     Tfr_drustva window(f.folders);
     QCOMPARE(columnTexts(gridOf(window), 0), QStringList{"103"});
+}
+
+enum class Naming { TypeIntoFirstRow, DeleteThenType, AddThenType };
+Q_DECLARE_METATYPE(Naming)
+
+void TestRegisterWindow::newCompanyOpensBooksOfItsOwn_data()
+{
+    QTest::addColumn<QByteArray>("registerRows");
+    QTest::addColumn<QStringList>("bookFiles");
+    QTest::addColumn<Naming>("naming");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("number");
+
+    const QStringList alfaBooks{"100_2026_roba_uvoz_v_10.txt", "100_2025_usluge_uvoz_v_10.txt"};
+    const QByteArray unnamed100 = "0,1,100\r\n";
+    QTest::newRow("a row 100 without a name, left with the books of 100")
+        << unnamed100 << alfaBooks << Naming::TypeIntoFirstRow << "Nova d.o.o." << "" << "101";
+    QTest::newRow("the same row deleted again before it is named")
+        << unnamed100 << alfaBooks << Naming::DeleteThenType << "Nova d.o.o." << "" << "101";
+    QTest::newRow("a nameless row with an address keeps it but not the number")
+        << QByteArray("0,1,100\r\n2,1,Ilica 1\r\n") << alfaBooks << Naming::TypeIntoFirstRow << "Nova" << ""
+        << "101";
+    QTest::newRow("a row 100 without a name and no books stays 100")
+        << unnamed100 << QStringList{} << Naming::TypeIntoFirstRow << "Nova" << "" << "100";
+    QTest::newRow("a nameless row above the books keeps its number")
+        << QByteArray("0,1,107\r\n") << alfaBooks << Naming::TypeIntoFirstRow << "Nova" << "" << "107";
+
+    const QByteArray alfa = "0,1,100\r\n1,1,Alfa d.o.o.\r\n";
+    const QString refused = "Greška - Društvo \"%1\" u 2. redu već je upisano u 1. redu.\nNazivi društava moraju se "
+                            "razlikovati; registar nije spremljen.";
+    QTest::newRow("a name that differs in case only")
+        << alfa << alfaBooks << Naming::AddThenType << "ALFA D.O.O." << refused.arg("ALFA D.O.O.") << "100";
+    QTest::newRow("a name that differs in blanks around it only")
+        << alfa << alfaBooks << Naming::AddThenType << "  alfa d.o.o. " << refused.arg("alfa d.o.o.") << "100";
+    QTest::newRow("a name that differs inside") << alfa << alfaBooks << Naming::AddThenType << "Alfa d.o.o. Split" << ""
+                                                 << "101";
+}
+
+// A company named in the register opens the books of its number: never the
+// books of a company deleted before it, never those of a company of the same
+// name.
+void TestRegisterWindow::newCompanyOpensBooksOfItsOwn()
+{
+    QFETCH(QByteArray, registerRows);
+    QFETCH(QStringList, bookFiles);
+    QFETCH(Naming, naming);
+    QFETCH(QString, name);
+    QFETCH(QString, refusal);
+    QFETCH(QString, number);
+    Folders f;
+    const QByteArray registerBytes = "5,2\r\n" + kTitleLines + registerRows;
+    writeBytes(f.folders.registerPath(), registerBytes);
+    for (const QString &book : bookFiles)
+        writeBytes(f.folders.dataFolder() + "/" + book, "14,1\r\n");
+    Tfr_drustva window(f.folders);
+    showActive(window);
+    QTableView *grid = gridOf(window);
+
+    if (naming == Naming::DeleteThenType) {
+        clickCell(grid, 1, 1);
+        clickButton(window, "bt_oduzmi_red");
+    }
+    clickButton(window, "bt_novi_red");
+    const int row = grid->currentIndex().row();
+    QCOMPARE(row, naming == Naming::AddThenType ? 2 : 1);
+    grid->model()->setData(grid->model()->index(row, 1), name);
+    readNextMessageBox();
+    clickButton(window, "bt_spremi");
+    QCOMPARE(m_shownMessage, refusal);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(fileBytes(f.folders.registerPath()), registerBytes);
+        QCOMPARE(currentCell(grid), QPoint(1, row));
+        return;
+    }
+    QCOMPARE(window.Trazi(1, 0, name), number);
+    for (const QString &book : bookFiles)
+        QVERIFY2(!book.startsWith(number + "_"), qPrintable(book));
 }
 
 void TestRegisterWindow::cellsThatCannotBeEdited_data()

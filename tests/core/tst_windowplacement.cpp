@@ -1,5 +1,6 @@
 #include "windowplacement.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestWindowPlacement : public QObject {
@@ -8,6 +9,7 @@ class TestWindowPlacement : public QObject {
 private Q_SLOTS:
     void bothWindowsFindTheirPlace_data();
     void bothWindowsFindTheirPlace();
+    void geometriesAreKeptByWindow();
 };
 
 void TestWindowPlacement::bothWindowsFindTheirPlace_data()
@@ -40,6 +42,18 @@ void TestWindowPlacement::bothWindowsFindTheirPlace()
     const WindowPlaces places = placeEntryAndBookView(screen, entry);
     QCOMPARE(places.entryFrame, placedEntry);
     QCOMPARE(places.bookViewFrame, bookView);
+}
+
+void TestWindowPlacement::geometriesAreKeptByWindow()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("prozori.ini");
+    QCOMPARE(readWindowGeometry(path, "fr_nk_00"), QByteArray());
+    QVERIFY(writeWindowGeometry(path, "fr_nk_00", QByteArray("\x01\xd9\xd0\xcb", 4)));
+    QVERIFY(writeWindowGeometry(path, "fr_nk_grid", "drugi"));
+    QCOMPARE(readWindowGeometry(path, "fr_nk_00"), QByteArray("\x01\xd9\xd0\xcb", 4));
+    QCOMPARE(readWindowGeometry(path, "fr_nk_grid"), "drugi");
 }
 
 QTEST_APPLESS_MAIN(TestWindowPlacement)

@@ -1,5 +1,6 @@
 #include "combos.h"
 #include "entryfixture.h"
+#include "fieldpanels.h"
 #include "windowsupport.h"
 
 #include <QAbstractItemView>
@@ -7,8 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
 
@@ -66,7 +71,9 @@ private Q_SLOTS:
     void savedBookReopensAndSavesTheSameBytes();
     void bookBeforeCompany();
     void savingWithoutCompanyWritesNothing();
+    void noRowIsWrittenIntoABookWithoutCompany();
     void laterBookChoicesKeepTheUsersSize();
+    void everyPanelFitsASmallLaptopScreen();
     void changedBookAsksBeforeAnotherChoice_data();
     void changedBookAsksBeforeAnotherChoice();
     void yearChangeReopensTheBook();
@@ -119,7 +126,7 @@ void TestEntry::firstBookOnAFreshMachine()
     pick(m_entry->cb_nk, 0);
 
     QCOMPARE(viewNeeded.count(), 1);
-    QCOMPARE(caption.value(0).value(0).toString(), "Alfa d.o.o. - NK - trgovina robom, uvoz");
+    QCOMPARE(caption.value(0).value(0).toString(), "Alfa d.o.o. - NK - trgovina robom, uvoz - 2012");
     QCOMPARE(m_book->rowCount(), 2);
     QCOMPARE(m_book->columnCount(), 14);
     for (int column = 0; column < 14; ++column)
@@ -128,7 +135,9 @@ void TestEntry::firstBookOnAFreshMachine()
     QVERIFY(m_entry->statusText(0).isEmpty() && m_entry->statusText(1).isEmpty());
     QVERIFY(m_entry->bg_komande->isVisible());
     QVERIFY(m_entry->bt_karbunica->isVisible());
-    QCOMPARE(m_entry->height(), 560);
+    // The whole command bar is in sight without scrolling.
+    auto *viewport = m_entry->findChild<QScrollArea *>("scroll")->viewport();
+    QVERIFY(m_entry->bt_spremi->mapTo(viewport, QPoint(0, m_entry->bt_spremi->height())).y() <= viewport->height());
 
     QTest::mouseClick(m_entry->bt_spremi, Qt::LeftButton);
     QCOMPARE(fileBytes(bookPath("100", 2012, 0)), kGoodsTemplate);
@@ -188,14 +197,58 @@ void TestEntry::savingWithoutCompanyWritesNothing()
     QVERIFY(QDir(m_entry->folders().dataFolder()).isEmpty());
 }
 
+// Rows typed into a book that cannot be saved would be lost: every command
+// that writes rows refuses before it writes.
+void TestEntry::noRowIsWrittenIntoABookWithoutCompany()
+{
+    {
+        MessageBoxAnswerer answerer;
+        pick(m_entry->cb_nk, 0);
+    }
+    const TextGrid before = m_book->grid();
+    QSignalSpy importRequested(m_entry, &Tfr_nk_00::clientImportRequested);
+    m_entry->findChild<QLineEdit *>("p_roba_3")->setText("Partner");
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(m_entry->bt_dodaj, Qt::LeftButton);
+    QTest::mouseClick(m_entry->bt_promijeni, Qt::LeftButton);
+    m_entry->bt_karbunicaClick();
+    QCOMPARE(answerer.texts, QStringList(3, "Greška - Odabir društva"));
+    QVERIFY(m_book->grid() == before);
+    QVERIFY(!m_entry->bookChanged());
+    QCOMPARE(importRequested.count(), 0);
+    QCOMPARE(m_entry->statusText(0), "");
+    QCOMPARE(m_entry->findChild<QLineEdit *>("p_roba_3")->text(), "Partner");
+}
+
+// A book choice makes room for the panel and the command bar, as far as the
+// screen allows; a window the user made larger stays as large.
 void TestEntry::laterBookChoicesKeepTheUsersSize()
 {
     chooseCompanyAndYear(0, 2012);
-    pick(m_entry->cb_nk, 0);
-    QCOMPARE(m_entry->height(), 560);
-    m_entry->resize(800, 700);
+    const int created = m_entry->height();
+    pick(m_entry->cb_nk, 4);
+    QVERIFY(m_entry->height() > created);
+    QVERIFY(m_entry->frameGeometry().bottom() <= m_entry->screen()->availableGeometry().bottom());
+    m_entry->resize(900, 1400);
     pick(m_entry->cb_nk, 2);
-    QCOMPARE(m_entry->size(), QSize(800, 700));
+    QCOMPARE(m_entry->size(), QSize(900, 1400));
+}
+
+// On a 1366 x 768 screen, less a window title of 40 pixels, the entry window
+// as wide as it is created shows every panel whole with the command bar.
+void TestEntry::everyPanelFitsASmallLaptopScreen()
+{
+    chooseCompanyAndYear(0, 2012);
+    QLayout *content = m_entry->findChild<QScrollArea *>("scroll")->widget()->layout();
+    for (const PanelDef &panel : fieldPanels()) {
+        int kind = 0;
+        while (QLatin1String(bookKind(kind)->fieldPrefix) != QLatin1String(panel.prefix))
+            ++kind;
+        pick(m_entry->cb_nk, kind);
+        content->activate();
+        const int needed = content->heightForWidth(kEntryWidth - 20);
+        QVERIFY2(needed <= 768 - 40, qPrintable(QString("%1 needs %2 pixels").arg(panel.panelName).arg(needed)));
+    }
 }
 
 void TestEntry::changedBookAsksBeforeAnotherChoice_data()

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void changingABookWithoutEntries();
     void entryWithoutItsRunningNumberIsKept();
     void defaultsFollowTheOpenBook();
+    void charactersTheBookCannotHoldAreNamed();
     void fieldColours_data();
     void fieldColours();
     void columnHintsFromTitles();
@@ -127,7 +128,7 @@ void TestFields::roadOfOneEntry()
                    "4,1,\xC8" "e\x9Aka\r\n5,1,1.500,00 USD\r\n6,1,izmijenjeno\r\n"
                    "8,1,20.03.2012; 1.000,00 USD; virman\t\b25.03.2012; 500,00 USD; \r\n"
                    "11,1,JCD-778; 12.03.2012\r\n"
-                   "0,2,2\r\n1,2,15.03.2012\r\n3,2,Beta GmbH\r\n6,2,usluga\r\n");
+                   "0,2,2\r\n3,2,Beta GmbH\r\n6,2,usluga\r\n");
 }
 
 void TestFields::zeroAmountsInCompositeLines()
@@ -196,6 +197,7 @@ void TestFields::unreadableCellsAreReportedOnce()
     m_book->setCell(3, 1, "Partner");
     m_book->setCell(5, 1, "puno USD");
     m_book->setCell(6, 1, "naznaka");
+    m_book->setCell(7, 1, "0,50 EUR"); // a percentage holds no currency
     field<DateField>("p_roba_1")->setDate(QDate(2012, 1, 1));
     field<AmountEdit>("p_roba_5")->setValue(99);
 
@@ -204,6 +206,8 @@ void TestFields::unreadableCellsAreReportedOnce()
     QCOMPARE(answerer.texts.size(), 1);
     QVERIFY(answerer.texts[0].contains("1. stupac: \"15.13.2012\""));
     QVERIFY(answerer.texts[0].contains("5. stupac: \"puno USD\""));
+    QVERIFY(answerer.texts[0].contains("7. stupac: \"0,50 EUR\""));
+    QCOMPARE(field<AmountEdit>("p_roba_7")->text(), "0,00");
     QVERIFY(field<DateField>("p_roba_1")->isEmpty());
     QCOMPARE(field<AmountEdit>("p_roba_5")->amount().value, 0.0);
     QCOMPARE(field<QLineEdit>("p_roba_3")->text(), "Partner");
@@ -327,12 +331,32 @@ void TestFields::defaultsFollowTheOpenBook()
     field<QLineEdit>("p_roba_10_1")->setText("7");
     QTest::mouseClick(m_entry->bt_isprazni, Qt::LeftButton);
     QCOMPARE(field<QSpinBox>("p_roba_10_2")->value(), 2026);
-    QCOMPARE(field<QLineEdit>("p_roba_10_1")->text(), "7"); // other sub-fields keep theirs
+    QCOMPARE(field<QLineEdit>("p_roba_10_1")->text(), "");
+    field<QLineEdit>("p_roba_10_1")->setText("7");
 
     m_entry->se_godina->setValue(2025);
     QCOMPARE(field<QSpinBox>("p_roba_10_2")->value(), 2025);
     click("b_p_roba_10");
     QCOMPARE(field<QPlainTextEdit>("p_roba_10")->toPlainText(), "7; 2025");
+}
+
+// The book keeps Windows-1250 text: what it changes is named once per entry.
+void TestFields::charactersTheBookCannotHoldAreNamed()
+{
+    openGoodsBook();
+    field<QLineEdit>("p_roba_3")->setText("Møller Società");
+    field<QLineEdit>("p_roba_6")->setText("Møller, Società, Čakovec");
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(m_entry->bt_dodaj, Qt::LeftButton);
+    QCOMPARE(answerer.texts, QStringList{"Ovih znakova nema u kodnoj stranici Windows-1250 pa su u knjigu upisani "
+                                         "zamijenjeni:\nø → ?\nà → a"});
+    QCOMPARE(m_book->cell(3, 1), "M?ller Societa");
+
+    field<QLineEdit>("p_roba_3")->setText("Čakovec");
+    field<QLineEdit>("p_roba_6")->setText("roba");
+    QTest::mouseClick(m_entry->bt_promijeni, Qt::LeftButton);
+    QCOMPARE(answerer.texts.size(), 1);
+    QCOMPARE(m_book->cell(3, 1), "Čakovec");
 }
 
 void TestFields::fieldColours_data()

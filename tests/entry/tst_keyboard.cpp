@@ -1,4 +1,5 @@
 #include "combos.h"
+#include "fieldpanels.h"
 #include "entryfixture.h"
 #include "fieldtexts.h"
 #include "fieldwidgets.h"
@@ -6,7 +7,10 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -19,12 +23,17 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void wholeGoodsRowByKeyboard();
+    void wholeRowsInScreenOrderThenEmptied_data();
+    void wholeRowsInScreenOrderThenEmptied();
     void arrowKeysOnCommandButtonsOnlyMoveTheFocus_data();
     void arrowKeysOnCommandButtonsOnlyMoveTheFocus();
     void everyCommandButtonIsATabStop();
     void typingIntoDateFields_data();
     void typingIntoDateFields();
     void calendarPicksADate();
+    void rememberedListsByKeyboard();
+    void typingIntoRateFields_data();
+    void typingIntoRateFields();
 
 private:
     static QWidget *focused() { return QApplication::focusWidget(); }
@@ -37,6 +46,7 @@ private:
         QTest::keyClick(focused(), Qt::Key_Return);
     }
     void openGoodsBook();
+    void openBook(int kind);
     void startAt(QWidget *control);
 
     std::unique_ptr<EntryFixture> m_fixture;
@@ -61,6 +71,13 @@ void TestKeyboard::openGoodsBook()
     m_entry->se_godina->setValue(2026);
     pick(m_entry->cb_drustva, 0);
     pick(m_entry->cb_nk, 0);
+}
+
+void TestKeyboard::openBook(int kind)
+{
+    m_entry->se_godina->setValue(2026);
+    pick(m_entry->cb_drustva, 0);
+    pick(m_entry->cb_nk, kind);
 }
 
 void TestKeyboard::startAt(QWidget *control)
@@ -119,6 +136,105 @@ void TestKeyboard::wholeGoodsRowByKeyboard()
                             "8,1,20.03.2026; 1.500,00 EUR; virman\r\n9,1,Odobrenje 1/26\r\n10,1,7; 2025\r\n"
                             "11,1,JCD-99; 21.03.2026\r\n12,1,Italija\r\n13,1,Njema\xE8ka\r\n"),
              bytes.mid(bytes.indexOf("0,1,")).constData());
+}
+
+namespace {
+
+// Reading order: further right on the same line, or on a line below.
+bool followsOnScreen(const QRect &before, const QRect &after)
+{
+    const bool sameLine = after.top() < before.bottom() && before.top() < after.bottom();
+    return sameLine ? after.left() > before.right() : after.top() > before.bottom();
+}
+
+// Whatever the control takes, typed as a user types it.
+QString typedInto(const QWidget *control)
+{
+    if (qobject_cast<const DateField *>(control))
+        return "15032026";
+    if (auto *amount = qobject_cast<const AmountEdit *>(control))
+        return amount->isRateField() ? "2,5" : "1500";
+    if (qobject_cast<const QSpinBox *>(control))
+        return "2025";
+    return "Češka " + control->objectName();
+}
+
+} // namespace
+
+void TestKeyboard::wholeRowsInScreenOrderThenEmptied_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("goods") << 0;
+    QTest::newRow("credits") << 4;
+    QTest::newRow("deposits") << 17;
+}
+
+// Enter visits every field of the panel in the order they stand on the
+// screen; "Isprazni" then empties all of them, so the next new row takes
+// nothing of the last one.
+void TestKeyboard::wholeRowsInScreenOrderThenEmptied()
+{
+    QFETCH(int, kind);
+    openBook(kind);
+    const PanelDef &panel = panelFor(*bookKind(kind));
+    const QString prefix = QString::fromLatin1(panel.prefix);
+    const auto inPanel = [&prefix](const QWidget *control) {
+        return control->objectName().startsWith(prefix) || control->objectName().startsWith("b_" + prefix);
+    };
+    MessageBoxAnswerer answerer;
+    QWidget *first = m_entry->findChild<QWidget *>(prefix + "1");
+    startAt(first);
+    QStringList visited;
+    QRect previous;
+    while (inPanel(focused())) {
+        QWidget *control = focused();
+        const QRect place(control->mapTo(m_entry, QPoint(0, 0)), control->size());
+        QVERIFY2(visited.isEmpty() || followsOnScreen(previous, place),
+                 qPrintable(visited.value(visited.size() - 1) + " -> " + control->objectName()));
+        visited << control->objectName();
+        previous = place;
+        if (qobject_cast<QAbstractButton *>(control)) {
+            QTest::keyClick(control, Qt::Key_Return); // adds the line
+            QTest::keyClick(control, Qt::Key_Down);
+        } else {
+            enter(typedInto(control));
+        }
+        QVERIFY(visited.size() < 100);
+    }
+    int composites = 0;
+    for (const ColumnDef &column : panel.columns)
+        composites += column.input == Input::Composite;
+    QCOMPARE(visited.size(), static_cast<int>(panel.tabOrder.size()) + composites);
+    QCOMPARE(focused(), m_entry->bt_isprazni);
+    QTest::keyClick(focused(), Qt::Key_Right);
+    QTest::keyClick(focused(), Qt::Key_Return); // Dodaj u novi red
+    QTest::keyClick(focused(), Qt::Key_Left);
+    QTest::keyClick(focused(), Qt::Key_Return); // Isprazni
+    QCOMPARE(answerer.texts, QStringList());
+    QCOMPARE(focused(), first);
+
+    for (QWidget *control : m_entry->findChildren<QWidget *>()) {
+        if (!control->objectName().startsWith(prefix))
+            continue;
+        const QString name = control->objectName();
+        if (auto *date = qobject_cast<DateField *>(control))
+            QVERIFY2(date->isEmpty(), qPrintable(name));
+        else if (auto *amount = qobject_cast<AmountEdit *>(control))
+            QCOMPARE(amount->text(), amount->isRateField() ? "0,00" : "0,00 EUR");
+        else if (auto *year = qobject_cast<QSpinBox *>(control))
+            QCOMPARE(year->value(), 2026);
+        else if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+            QVERIFY2(memo->toPlainText().isEmpty(), qPrintable(name));
+        else if (auto *text = qobject_cast<QLineEdit *>(control))
+            QVERIFY2(text->text().isEmpty(), qPrintable(name));
+    }
+    QTest::mouseClick(m_entry->bt_dodaj, Qt::LeftButton);
+    QCOMPARE(m_fixture->book.rowCount(), 3);
+    QCOMPARE(m_fixture->book.cell(0, 2), "2");
+    for (int column = 1; column < m_fixture->book.columnCount(); ++column) {
+        QVERIFY2(!m_fixture->book.cell(column, 1).isEmpty(), qPrintable(QString::number(column)));
+        QCOMPARE(m_fixture->book.cell(column, 2), "");
+    }
 }
 
 void TestKeyboard::arrowKeysOnCommandButtonsOnlyMoveTheFocus_data()
@@ -241,6 +357,82 @@ void TestKeyboard::calendarPicksADate()
     QTest::keyClick(focused(), Qt::Key_Return);
     QCOMPARE(focused(), m_entry->findChild<QWidget *>("p_roba_5"));
     QCOMPARE(date->date(), QDate(2026, 3, 15));
+}
+
+// F4 and Alt+Down open a field's list; typing offers the entries holding the
+// typed text anywhere, case ignored.
+void TestKeyboard::rememberedListsByKeyboard()
+{
+    openGoodsBook();
+    auto *list = m_entry->findChild<QComboBox *>("cb_p_roba_3");
+    list->addItems({"Adria Trade GmbH", "Milano Forniture S.p.A.", "Češka strojírna"});
+    auto *field = m_entry->findChild<QLineEdit *>("p_roba_3");
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_F4), QKeyCombination(Qt::AltModifier, Qt::Key_Down)}) {
+        startAt(field);
+        QTest::keyClick(field, key.key(), key.keyboardModifiers());
+        QTRY_VERIFY(list->view()->isVisible());
+        QTest::keyClick(list->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!list->view()->isVisible());
+    }
+    startAt(field);
+    QTest::keyClick(field, Qt::Key_F4);
+    QTRY_VERIFY(list->view()->isVisible());
+    list->view()->setCurrentIndex(list->model()->index(1, 0));
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    QCOMPARE(field->text(), "Milano Forniture S.p.A.");
+    QCOMPARE(focused(), field);
+
+    field->clear();
+    QTest::keyClicks(field, "TRADE");
+    QCompleter *completer = field->completer();
+    QTRY_VERIFY(completer->popup()->isVisible());
+    QCOMPARE(completer->completionCount(), 1);
+    QTest::keyClick(completer->popup(), Qt::Key_Down);
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
+    QCOMPARE(field->text(), "Adria Trade GmbH");
+}
+
+void TestKeyboard::typingIntoRateFields_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("shown");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("message");
+
+    const QString outOfRange = "Postotak ili stopa mora biti između -1000 i 1000: ";
+    QTest::newRow("a currency code is no rate") << 4 << "p_kredit_15_1" << 0.0 << "9375 EUR" << "0,00"
+                                                << "Upisani iznos nije broj: 9375 EUR";
+    QTest::newRow("a rate over a rate") << 4 << "p_kredit_15_1" << 9375.0 << "0,5" << "0,50" << "";
+    QTest::newRow("a date typed by mistake") << 0 << "p_roba_7" << 2.5 << "01032026" << "2,50" << outOfRange + "01032026";
+    QTest::newRow("just past the bound") << 4 << "p_kredit_13" << 0.0 << "1000,01" << "0,00" << outOfRange + "1000,01";
+    QTest::newRow("the bound itself") << 4 << "p_kredit_13" << 0.0 << "-1000" << "-1.000,00" << "";
+}
+
+// A percentage or a rate is a plain number of a sensible size: what is no
+// rate is refused and the field keeps its value.
+void TestKeyboard::typingIntoRateFields()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, field);
+    QFETCH(double, shown);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(QString, message);
+
+    openBook(kind);
+    auto *rate = m_entry->findChild<AmountEdit *>(field);
+    rate->setValue(shown);
+    MessageBoxAnswerer answerer;
+    startAt(rate);
+    QTest::keyClicks(focused(), typed);
+    QTest::keyClick(focused(), Qt::Key_Return);
+
+    QVERIFY(focused() != rate);
+    QCOMPARE(rate->text(), kept);
+    QCOMPARE(rate->amount().code, "");
+    QCOMPARE(answerer.texts.value(0).section('\n', 0, 0), message);
 }
 
 QTEST_MAIN(TestKeyboard)
