@@ -3,6 +3,7 @@
 // The layout's baseline, interleaved in the same run, is the least it must
 // do: measure every line of every entry once in the template's data font.
 #include "bookreport.h"
+#include "catalogue.h"
 #include "goodsbook.h"
 #include "pdfoutput.h"
 #include "reportfont.h"
@@ -20,7 +21,9 @@ Report landscapeReport(const TextGrid &book)
 {
     Report report;
     QString error;
-    if (!loadReportTemplate(report, QStringLiteral(":/shipped/rtm/vrt_00.rtm"), book, error))
+    ColumnMasks masks;
+    KoloneFormati(0, masks);
+    if (!loadReportTemplate(report, QStringLiteral(":/shipped/rtm/vrt_00.rtm"), book, masks, error))
         qFatal("%s", qPrintable(error));
     rp_nkBeforePrint(report, {.name = QStringLiteral("Alfa d.o.o."),
                               .address = QStringLiteral("Ilica 1"),
@@ -88,7 +91,7 @@ int main(int argc, char **argv)
     printFigure("print_pdf_1k_rows", medianMs([&] {
                     return timeMs([&] {
                         QString error;
-                        if (!writeReportPdf(pagesOf(report, small), report.page, pdf, error))
+                        if (writeReportPdf(pagesOf(report, small), report.page, pdf, error) != PaintResult::Painted)
                             qFatal("%s", qPrintable(error));
                     });
                 }),
