@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -74,9 +75,8 @@ private:
                     break;
                 }
                 const double shift = grown.shiftFor(component.rect);
-                out.lines << LineBox{.line = QLineF(component.rect.topLeft() + origin, component.rect.bottomRight() + origin)
-                                                 .translated(0, shift),
-                                     .dotted = component.dotted};
+                const QRectF placed = component.rect.translated(origin + QPointF(0, shift));
+                out.lines << LineBox{.line = QLineF(placed.topLeft(), placed.bottomRight()), .dotted = component.dotted};
                 bottom = std::max(bottom, component.rect.bottom() + shift);
                 break;
             }
@@ -193,7 +193,9 @@ private:
                                  .rise = double(i - paragraphStart) * lineHeight};
         }
         const double roomBelow = std::max(0.0, component.rect.height() - lineHeight);
-        return grows ? std::max(component.rect.height(), double(shown) * lineHeight + roomBelow) : component.rect.height();
+        if (!grows)
+            return component.rect.height();
+        return std::max(component.rect.height(), double(shown) * lineHeight + roomBelow);
     }
 
     // Left-aligned text that the width breaks goes on a little to the right,
@@ -329,13 +331,21 @@ FieldIndex detailFields(const Report &report)
 
 // The values of every record's data fields, read here: a record source
 // need not be safe to read from other threads.
-QList<QStringList> recordValues(const RecordSource &records, const FieldIndex &fields, qsizetype count)
+// The progress is told now and then, so that a long book keeps the window
+// alive and can be cancelled while its values are read and its pages finished.
+constexpr qsizetype kRecordsBetweenTelling = 512;
+constexpr qsizetype kPagesBetweenTelling = 64;
+
+std::optional<QList<QStringList>> recordValues(const RecordSource &records, const FieldIndex &fields, qsizetype count,
+                                               const LayoutProgress &progress)
 {
     QStringList names(fields.size());
     for (auto field = fields.constBegin(); field != fields.constEnd(); ++field)
         names[field.value()] = field.key();
     QList<QStringList> values(count);
     for (qsizetype done = 0; done < count && records.value; ++done) {
+        if (progress && done % kRecordsBetweenTelling == 0 && !progress(0))
+            return std::nullopt;
         const int record = records.first + static_cast<int>(done);
         values[done].reserve(names.size());
         for (const QString &name : std::as_const(names))
@@ -377,7 +387,6 @@ public:
               for (size_t index = 0; index < m_blocks.size() && !stop.stop_requested(); ++index) {
                   m_blocks[index] = layouter.layOut(values[m_first + static_cast<qsizetype>(index)]);
                   m_ready.store(index + 1, std::memory_order_release);
-                  m_ready.notify_one();
               }
           })
     {
@@ -385,15 +394,13 @@ public:
 
     qsizetype end() const { return m_first + static_cast<qsizetype>(m_blocks.size()); }
 
-    // The record's block, waited for until it is laid out.
-    Block take(qsizetype record)
+    bool isReady(qsizetype record) const
     {
-        const auto index = static_cast<size_t>(record - m_first);
-        for (size_t ready = m_ready.load(std::memory_order_acquire); ready <= index;
-             ready = m_ready.load(std::memory_order_acquire))
-            m_ready.wait(ready, std::memory_order_acquire);
-        return std::move(m_blocks[index]);
+        return m_ready.load(std::memory_order_acquire) > static_cast<size_t>(record - m_first);
     }
+
+    // The record's block, once it is ready.
+    Block take(qsizetype record) { return std::move(m_blocks[static_cast<size_t>(record - m_first)]); }
 
 private:
     qsizetype m_first;
@@ -458,13 +465,15 @@ public:
         place(block);
     }
 
-    QList<ReportPage> finish()
+    std::optional<QList<ReportPage>> finish(const LayoutProgress &progress, int recordsDone)
     {
         if (m_pages.isEmpty())
             startPage();
         const int total = static_cast<int>(m_pages.size());
         const double sheetHeight = m_report.page.size().height();
         for (int number = 1; number <= total; ++number) {
+            if (progress && number % kPagesBetweenTelling == 0 && !progress(recordsDone))
+                return std::nullopt;
             const Block block = footer(number, total);
             appendTo(m_pages[number - 1], block, sheetHeight - m_report.page.margins.bottom() - block.height);
         }
@@ -515,8 +524,8 @@ private:
         const double lineHeight = m_measure.lineHeight(font);
         const double cut = std::max(0.0, cutBetweenLines(block, std::max(room - lineHeight, 0.0)));
         splitBlock(block, cut, kept);
-        kept.texts << TextBox{.rect = QRectF(left(), cut, m_report.page.size().width() - left() - m_report.page.margins.right(),
-                                             lineHeight),
+        const double width = m_report.page.size().width() - left() - m_report.page.margins.right();
+        kept.texts << TextBox{.rect = QRectF(left(), cut, width, lineHeight),
                               .text = kCutMark,
                               .font = font,
                               .alignment = Qt::AlignLeft | Qt::AlignTop};
@@ -569,7 +578,10 @@ std::optional<QList<ReportPage>> layOutReport(const Report &report, const Record
                                               const QDate &printDate, const LayoutProgress &progress)
 {
     const FieldIndex fields = detailFields(report);
-    const QList<QStringList> values = recordValues(records, fields, std::max(records.count, 0));
+    const std::optional<QList<QStringList>> read = recordValues(records, fields, std::max(records.count, 0), progress);
+    if (!read)
+        return std::nullopt;
+    const QList<QStringList> &values = *read;
     qsizetype ownRun = 0;
     const std::vector<std::unique_ptr<DetailWorker>> workers = startWorkers(report, fields, values, ownRun);
     DetailLayouter layouter(report, fields);
@@ -581,10 +593,17 @@ std::optional<QList<ReportPage>> layOutReport(const Report &report, const Record
         } else {
             if ((*worker)->end() == done)
                 ++worker;
+            // Waiting for a slower worker still tells the progress, which
+            // keeps the window alive and can cancel.
+            while (!(*worker)->isReady(done)) {
+                if (progress && !progress(static_cast<int>(done)))
+                    return std::nullopt;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             builder.addRecord((*worker)->take(done));
         }
         if (progress && !progress(static_cast<int>(done + 1)))
             return std::nullopt;
     }
-    return builder.finish();
+    return builder.finish(progress, static_cast<int>(values.size()));
 }

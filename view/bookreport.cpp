@@ -4,7 +4,6 @@
 #include "textgrid.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -46,6 +45,26 @@ void keepFirstLines(Report &report, int columns)
     setRegionVisible(report, QStringLiteral("ppRegion2"), false);
     setRegionVisible(report, QStringLiteral("ppRegion3"), false);
     placeBelow(report, QStringLiteral("ppRegion4"), QStringLiteral("ppRegion1"));
+}
+
+bool isCodeLetter(QChar c)
+{
+    return c >= u'A' && c <= u'Z';
+}
+
+// "24.000,50 EUR" keeps its code on its line: the blank between a digit and
+// a three-letter code becomes a no-break space.
+QString joinedToCurrencyCodes(QString text)
+{
+    for (qsizetype at = 1; at + 3 < text.size(); ++at) {
+        if (text[at] != u' ' || !text[at - 1].isDigit())
+            continue;
+        const bool code = isCodeLetter(text[at + 1]) && isCodeLetter(text[at + 2]) && isCodeLetter(text[at + 3]);
+        const bool ends = at + 4 == text.size() || !(text[at + 4].isLetterOrNumber() || text[at + 4] == u'_');
+        if (code && ends)
+            text[at] = QChar(QChar::Nbsp);
+    }
+    return text;
 }
 
 void alignAmountsRight(QList<ReportComponent> &components, const ColumnMasks &masks)
@@ -132,7 +151,5 @@ QString GetFieldValue(const TextGrid &book, int row, const QString &field)
         return {};
     if (column >= book.columnCount() || row < 0 || row >= book.rowCount())
         return {};
-    static const QRegularExpression amountAndCode(QStringLiteral("(\\d) (?=[A-Z]{3}\\b)"));
-    QString value = book.cell(column, row);
-    return value.replace(amountAndCode, QStringLiteral("\\1\u00A0"));
+    return joinedToCurrencyCodes(book.cell(column, row));
 }

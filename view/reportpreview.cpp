@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
@@ -61,7 +62,9 @@ private:
     QElapsedTimer m_clock;
 };
 
-void writePdfWithProgress(QWidget *parent, const ReportPageSetup &page, const QList<ReportPage> &pages,
+} // namespace
+
+bool writePdfWithProgress(QWidget *parent, const ReportPageSetup &page, const QList<ReportPage> &pages,
                           const QString &path)
 {
     QString error;
@@ -70,9 +73,8 @@ void writePdfWithProgress(QWidget *parent, const ReportPageSetup &page, const QL
         writeReportPdf(pages, page, path, error, [&progress](qsizetype done) { return progress.advance(done); });
     if (result == PaintResult::Failed)
         showMessage(parent, error);
+    return result == PaintResult::Painted;
 }
-
-} // namespace
 
 std::optional<QList<ReportPage>> layOutWithProgress(QWidget *parent, const Report &report, const RecordSource &records)
 {
@@ -163,6 +165,27 @@ void PageView::scrollContentsBy(int, int)
     Q_EMIT currentPageChanged(currentPage());
 }
 
+void PageView::keyPressEvent(QKeyEvent *event)
+{
+    const int last = static_cast<int>(std::max<qsizetype>(m_pages.size(), 1));
+    switch (event->key()) {
+    case Qt::Key_PageDown:
+        showPage(std::min(currentPage() + 1, last));
+        break;
+    case Qt::Key_PageUp:
+        showPage(std::max(currentPage() - 1, 1));
+        break;
+    case Qt::Key_Home:
+        showPage(1);
+        break;
+    case Qt::Key_End:
+        showPage(last);
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
 void PageView::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
@@ -233,6 +256,7 @@ ReportPreview::ReportPreview(const ReportPageSetup &page, const QList<ReportPage
             m_view->showPage(number);
     });
     connect(m_view, &PageView::currentPageChanged, m_pageNumber, &QSpinBox::setValue);
+    m_view->setFocus();
     resize(1000, 700);
 }
 

@@ -37,6 +37,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // Page Up and Page Down go a page back and on, Home and End to the first and last.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     double pixelsPerMm() const;
@@ -72,6 +74,11 @@ private:
     PageView *m_view = nullptr;
     QSpinBox *m_pageNumber = nullptr;
 };
+
+// Writes the pages as a PDF file with a progress window that can cancel;
+// a file that cannot be written is reported. True when written whole.
+bool writePdfWithProgress(QWidget *parent, const ReportPageSetup &page, const QList<ReportPage> &pages,
+                          const QString &path);
 
 void showPrintPreview(QWidget *parent, const ReportPageSetup &page, const QList<ReportPage> &pages,
                       const QString &pdfPath);

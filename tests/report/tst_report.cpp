@@ -346,7 +346,8 @@ private Q_SLOTS:
         QString printed;
         for (const ReportPage &page : pages)
             for (const TextBox &box : page.texts)
-                if (box.rect.width() <= 40 + 1e-6 && box.text != QLatin1String("Stupci") && !box.text.startsWith(QLatin1String("Stranica")))
+                if (box.rect.width() <= 40 + 1e-6 && box.text != QLatin1String("Stupci")
+                    && !box.text.startsWith(QLatin1String("Stranica")))
                     printed += box.text;
         QCOMPARE(printed, text);
     }

@@ -12,6 +12,9 @@
 #include <QFileDialog>
 #include <QFile>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -82,6 +85,20 @@ QList<ReportPage> wholeBookPages(const Report &report, const TextGrid &book)
                                .count = book.rowCount() - 1,
                                .value = [&book](int row, const QString &field) { return GetFieldValue(book, row, field); }};
     return *layOutReport(report, records, QDate(2012, 5, 7));
+}
+
+// The book's entries repeated until it has the given number, numbered 1 up.
+TextGrid repeatedEntries(const TextGrid &book, int entries)
+{
+    TextGrid repeated = book;
+    repeated.setRowCount(entries + 1);
+    for (int row = 1; row <= entries; ++row) {
+        const int from = 1 + (row - 1) % (book.rowCount() - 1);
+        for (int column = 0; column < book.columnCount(); ++column)
+            repeated.setCell(column, row, book.cell(column, from));
+        repeated.setCell(0, row, QString::number(row));
+    }
+    return repeated;
 }
 
 TextGrid bookOfColumns(int columns)
@@ -291,6 +308,28 @@ private Q_SLOTS:
         QCOMPARE(GetFieldValue(bookOfColumns(columns), 1, field), value);
     }
 
+    void anAmountKeepsItsCurrencyCode_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("value");
+        const QString nbsp(QChar(QChar::Nbsp));
+        QTest::newRow("a payment") << "01.04.2012; 24.000,50 EUR; uplata br. 24"
+                                   << "01.04.2012; 24.000,50" + nbsp + "EUR; uplata br. 24";
+        QTest::newRow("an amount alone") << "3.000,00 USD" << "3.000,00" + nbsp + "USD";
+        QTest::newRow("two payments") << "1,00 EUR\r\n2,00 HRK" << "1,00" + nbsp + "EUR\r\n2,00" + nbsp + "HRK";
+        QTest::newRow("no code after the number") << "5 EURA, 6 Eur, 7 ab" << "5 EURA, 6 Eur, 7 ab";
+        QTest::newRow("no number before the code") << "Iznos EUR 5" << "Iznos EUR 5";
+    }
+
+    void anAmountKeepsItsCurrencyCode()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, value);
+        TextGrid book = bookOfColumns(10);
+        book.setCell(8, 1, cell);
+        QCOMPARE(GetFieldValue(book, 1, QStringLiteral("Polje8")), value);
+    }
+
     void titlesShortenTheApprovalInLandscapeOnly()
     {
         TextGrid book = bookOfColumns(14);
@@ -391,6 +430,68 @@ private Q_SLOTS:
         const QString text = pdfText(dir.filePath(written));
         QCOMPARE(text.count(QLatin1Char('\f')), 3);
         QVERIFY(text.contains(QStringLiteral("UR-1/2012")));
+    }
+
+    // "Odustani" half-way through writing a long book's PDF: the program kept
+    // handling its events all along, and no file is left behind.
+    void writingAPdfCanBeCancelledHalfWay()
+    {
+        const PrintCase printCase = readCase(kGolden + QStringLiteral("/three_pages"));
+        const TextGrid book = repeatedEntries(printCase.book, 1500);
+        QString templateName;
+        const Report report = preparedReport(printCase, templateName);
+        const QList<ReportPage> pages = wholeBookPages(report, book);
+        QVERIFY(pages.size() > 100);
+        const QTemporaryDir dir;
+        const QString chosen = dir.filePath(QStringLiteral("knjiga.pdf"));
+        SaveDialogAnswerer dialog(chosen);
+        MessageBoxAnswerer messages;
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(10);
+        int cancelledAt = 0;
+        QTimer canceller;
+        connect(&canceller, &QTimer::timeout, [&] {
+            auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (progress && progress->isVisible() && cancelledAt == 0 && progress->value() >= progress->maximum() / 2) {
+                cancelledAt = progress->value();
+                QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+            }
+        });
+        canceller.start(5);
+        savePagesAsPdf(nullptr, report.page, pages, chosen);
+        QVERIFY(cancelledAt >= pages.size() / 2 && cancelledAt < pages.size());
+        QVERIFY2(ticks > 10, qPrintable(QString::number(ticks)));
+        QVERIFY(messages.texts.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    // The preview of hundreds of pages draws only those in view, and goes to
+    // the page whose number is typed.
+    void thePreviewDrawsOnlyThePagesInView()
+    {
+        const PrintCase printCase = readCase(kGolden + QStringLiteral("/three_pages"));
+        const TextGrid book = repeatedEntries(printCase.book, 2000);
+        QString templateName;
+        const Report report = preparedReport(printCase, templateName);
+        const QList<ReportPage> pages = wholeBookPages(report, book);
+        QVERIFY(pages.size() > 200);
+        ReportPreview preview(report.page, pages, QString());
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QTRY_VERIFY(preview.view()->pagesDrawn() > 0);
+        QVERIFY(preview.view()->pagesDrawn() < 10);
+        auto *pageNumber = preview.findChild<QSpinBox *>(QStringLiteral("se_stranica"));
+        QCOMPARE(pageNumber->maximum(), pages.size());
+        pageNumber->setValue(200);
+        QCOMPARE(preview.view()->currentPage(), 200);
+        QTest::keyClick(preview.view(), Qt::Key_PageDown);
+        QCOMPARE(pageNumber->value(), 201);
+        QTest::keyClick(preview.view(), Qt::Key_End);
+        QCOMPARE(pageNumber->value(), pages.size());
+        QTest::qWait(50);
+        QVERIFY(preview.view()->pagesDrawn() < 20);
     }
 
     // A "folder" that is a file cannot be written even by an administrator.
