@@ -78,9 +78,10 @@ void Program::connectWindows()
     entry.setReportTemplateLoader(
         [this](const QString &path, QString &error) { return bookView.loadReportTemplate(path, error); });
     QObject::connect(&entry, &Tfr_nk_00::printRequested, &bookView, [this](const PrintRequest &request) {
-        bookView.printReport(request, {.name = companies.currentRowText(1),
-                                       .address = companies.currentRowText(2),
-                                       .place = companies.currentRowText(3),
+        const CompanyLines company = companies.companyOf(request.company);
+        bookView.printReport(request, {.name = company.name,
+                                       .address = company.address,
+                                       .place = company.place,
                                        .bookLine = request.titleLine});
     });
     entry.setCompanyLinesLookup([this](const QString &number) { return companies.companyOf(number); });

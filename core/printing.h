@@ -56,5 +56,6 @@ struct PrintRequest {
     int first = 1;
     int count = 0;
     QString titleLine;
+    QString company; // the open book's company number: its register row names the printout
     QString pdfPath; // offered when the pages are saved as PDF
 };

@@ -202,6 +202,8 @@ private:
     QLabel *m_statusPanels[2] = {};
     QItemSelectionModel *m_bookSelection = nullptr;
     QString m_currencyCode = QString::fromLatin1(kInitialCurrencyCode);
+    // A running number that is no number is told once, until the book changes.
+    bool m_runningNumberFaultTold = false;
 
     // The book file as the window last read or wrote it: "Spremi" asks
     // before it writes over what another program wrote since.

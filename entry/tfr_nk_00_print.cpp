@@ -23,6 +23,10 @@ void Tfr_nk_00::connectPrintControls()
     connect(bt_ispis, &QPushButton::clicked, this, &Tfr_nk_00::bt_ispisClick);
     for (DropDownCombo *combo : {cb_ispis, cb_ispis_od})
         connect(combo, &DropDownCombo::dropDown, combo, [combo] { SetComboDropDownWidth(combo, -1); });
+    const auto bookChanged = [this] { m_runningNumberFaultTold = false; };
+    connect(m_book, &QAbstractItemModel::dataChanged, this, bookChanged);
+    connect(m_book, &QAbstractItemModel::modelReset, this, bookChanged);
+    connect(m_book, &QAbstractItemModel::rowsRemoved, this, bookChanged);
 }
 
 bool Tfr_nk_00::PredlozakIspisa(TemplateCaller caller)
@@ -43,12 +47,17 @@ void Tfr_nk_00::cb_ispisChange()
     PredlozakIspisa(TemplateCaller::PrintOption);
 }
 
+// The fields' focus handlers ask for these: a message box shown from there
+// would move the focus and ask again, so the fault is told once, after the
+// focus has settled.
 std::optional<RunningNumberSpan> Tfr_nk_00::runningNumbers()
 {
     QString error;
     const std::optional<RunningNumberSpan> span = runningNumberSpan(m_book->grid(), error);
-    if (!span)
-        showError(this, error);
+    if (!span && !m_runningNumberFaultTold) {
+        m_runningNumberFaultTold = true;
+        QMetaObject::invokeMethod(this, [this, error] { showError(this, error); }, Qt::QueuedConnection);
+    }
     return span;
 }
 
@@ -96,6 +105,7 @@ void Tfr_nk_00::bt_ispisClick()
     if (!request)
         return;
     request->titleLine = bookTitleLine(cb_nk->currentText(), se_godina->text());
+    request->company = m_choice.company;
     QString pdfPath = m_folders.bookFilePath(m_choice.company, m_choice.year, *bookKind(m_choice.kind));
     request->pdfPath = pdfPath.replace(pdfPath.size() - 4, 4, QStringLiteral(".pdf"));
     Q_EMIT printRequested(*request);
@@ -120,6 +130,11 @@ std::optional<PrintRequest> Tfr_nk_00::printRange()
     const int to = findRunningNumber(ce_ispis_do->value());
     if (from == 0 || to == 0) {
         showMessage(this, QStringLiteral("Nepravilan unos rednih brojeva \"od\" i \"do\". Provjerite."));
+        return std::nullopt;
+    }
+    if (to < from) {
+        showMessage(this, QStringLiteral("Raspon od %1 do %2 ne sadrži nijedan zapis. Provjerite.")
+                              .arg(runningNumberText(ce_ispis_od->value()), runningNumberText(ce_ispis_do->value())));
         return std::nullopt;
     }
     request.first = from;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -16,11 +17,14 @@ namespace {
 
 constexpr double kContinuationIndentMm = 1.5;
 
-// Boxes of one band, from the band's top.
+// Boxes of one band, from the band's top. repeat: the whole text of the
+// field that heads the rest of the band when it is split over pages.
 struct Block {
     QList<TextBox> texts;
     QList<LineBox> lines;
     double height = 0;
+    std::optional<TextBox> repeat;
+    double headingHeight = 0; // of the repeated field above the rest of a split record
 };
 
 QString filledIn(QString text, const QString &first, const QString &second = {})
@@ -33,8 +37,9 @@ QString filledIn(QString text, const QString &first, const QString &second = {})
 // Lays out the components of one band for one record or one page.
 class BandLayouter {
 public:
-    BandLayouter(TextMeasure &measure, double left, std::function<QString(const ReportComponent &)> textOf)
-        : m_measure(measure), m_left(left), m_textOf(std::move(textOf))
+    BandLayouter(TextMeasure &measure, double left, std::function<QString(const ReportComponent &)> textOf,
+                 bool firstPage = false)
+        : m_measure(measure), m_left(left), m_textOf(std::move(textOf)), m_firstPage(firstPage)
     {
     }
 
@@ -47,38 +52,76 @@ public:
 
 private:
     // Returns the height of the container: its least height or the bottom
-    // of its lowest content, whichever is more.
+    // of its lowest content, whichever is more. Texts that grow keep the
+    // room that the design leaves below them, so that they stand clear of
+    // the rules below.
     double layOutContainer(const QList<ReportComponent> &components, QPointF origin, double leastHeight, Block &out)
     {
         double bottom = leastHeight;
+        double designedTextBottom = 0;
+        double textBottom = 0;
         RegionPlacement regions(components.size());
         QVarLengthArray<const ReportComponent *, 8> stretching;
+        Growths grown;
         for (qsizetype index = 0; index < components.size(); ++index) {
             const ReportComponent &component = components[index];
             switch (component.kind) {
             case ComponentKind::Region:
                 bottom = std::max(bottom, regionBottom(components, index, origin, regions, out));
                 break;
-            case ComponentKind::Line:
+            case ComponentKind::Line: {
                 if (component.isVerticalLine() && component.grows) {
                     stretching << &component;
                     break;
                 }
-                out.lines << LineBox{.line = QLineF(component.rect.topLeft() + origin, component.rect.bottomRight() + origin),
-                                     .dotted = component.dotted};
-                bottom = std::max(bottom, component.rect.bottom());
-                break;
-            default:
-                bottom = std::max(bottom, component.rect.top() + placeText(component, origin, out));
+                const double shift = grown.shiftFor(component.rect);
+                const QRectF placed = component.rect.translated(origin + QPointF(0, shift));
+                out.lines << LineBox{.line = QLineF(placed.topLeft(), placed.bottomRight()), .dotted = component.dotted};
+                bottom = std::max(bottom, component.rect.bottom() + shift);
                 break;
             }
+            default: {
+                const double shift = grown.shiftFor(component.rect);
+                const double height = placeText(component, origin + QPointF(0, shift), out);
+                if (height > component.rect.height() + 1e-9)
+                    grown.add(component.rect, height - component.rect.height() + shift);
+                else if (shift > 0)
+                    grown.add(component.rect, shift);
+                designedTextBottom = std::max(designedTextBottom, component.rect.bottom());
+                textBottom = std::max(textBottom, component.rect.top() + shift + height);
+                break;
+            }
+            }
         }
+        bottom = std::max(bottom, textBottom + std::max(0.0, leastHeight - designedTextBottom));
         for (const ReportComponent *line : stretching) {
             const QPointF top = line->rect.topLeft() + origin;
             out.lines << LineBox{.line = QLineF(top, QPointF(top.x(), origin.y() + bottom)), .dotted = line->dotted};
         }
         return bottom;
     }
+
+    // Texts of a container that grew: what stands below one of them, across
+    // its width, moves down as far as it grew.
+    struct Growths {
+        struct Growth {
+            QRectF rect;
+            double by = 0;
+        };
+        QVarLengthArray<Growth, 4> growths;
+
+        void add(const QRectF &rect, double by) { growths.append({.rect = rect, .by = by}); }
+
+        double shiftFor(const QRectF &rect) const
+        {
+            double shift = 0;
+            for (const Growth &growth : growths)
+                if (rect.top() >= growth.rect.bottom() - 1e-9 && rect.left() < growth.rect.right()
+                    && growth.rect.left() < std::max(rect.right(), rect.left() + 1e-6))
+                    shift = std::max(shift, growth.by);
+            return shift;
+        }
+    };
 
     // The bottoms of a container's regions as they are laid out, by index.
     struct RegionPlacement {
@@ -99,7 +142,7 @@ private:
         if (const qsizetype above = regionIndex(components, region.below); above >= 0 && !regions.placing[above])
             top = regionBottom(components, above, origin, regions, out);
         double height = 0;
-        if (region.visible)
+        if (region.visible && !(m_firstPage && region.fromSecondPage))
             height = layOutContainer(region.children, origin + QPointF(region.rect.left(), top), region.rect.height(), out);
         regions.placing[index] = false;
         regions.bottoms[index] = top + height;
@@ -116,22 +159,29 @@ private:
         return -1;
     }
 
-    // Memos and data fields wrap; one that does not grow keeps the lines its
-    // height holds. Returns the height the component takes.
+    // Every text wraps; a memo or data field that does not grow keeps the
+    // lines its height holds. Returns the height the component takes.
     double placeText(const ReportComponent &component, QPointF origin, Block &out)
     {
         const QString text = m_textOf(component);
-        const bool wraps = component.kind == ComponentKind::Memo || component.kind == ComponentKind::DataField;
         const double indent = continuationIndent(component);
-        const QList<WrappedLine> lines = wraps ? m_measure.wrap(text, component.font, component.rect.width(), indent)
-                                               : QList<WrappedLine>{{.text = text}};
+        const QList<WrappedLine> lines = m_measure.wrap(text, component.font, component.rect.width(), indent);
         const double lineHeight = m_measure.lineHeight(component.font);
+        const bool grows = component.grows || component.kind == ComponentKind::Label;
         qsizetype shown = lines.size();
-        if (!component.grows)
+        if (!grows)
             shown = std::clamp<qsizetype>(static_cast<qsizetype>(component.rect.height() / lineHeight + 1e-6), 1,
                                           lines.size());
         const QPointF topLeft = component.rect.topLeft() + origin;
+        if (component.repeats)
+            out.repeat = TextBox{.rect = QRectF(topLeft, component.rect.size()),
+                                 .text = text,
+                                 .font = component.font,
+                                 .alignment = component.alignment};
+        qsizetype paragraphStart = 0;
         for (qsizetype i = 0; i < shown; ++i) {
+            if (!lines[i].continues)
+                paragraphStart = i;
             if (lines[i].text.isEmpty())
                 continue;
             const double shift = lines[i].continues ? indent : 0;
@@ -139,9 +189,13 @@ private:
                                                 component.rect.width() - shift, lineHeight),
                                  .text = lines[i].text,
                                  .font = component.font,
-                                 .alignment = component.alignment};
+                                 .alignment = component.alignment,
+                                 .rise = double(i - paragraphStart) * lineHeight};
         }
-        return component.grows ? std::max(component.rect.height(), double(shown) * lineHeight) : component.rect.height();
+        const double roomBelow = std::max(0.0, component.rect.height() - lineHeight);
+        if (!grows)
+            return component.rect.height();
+        return std::max(component.rect.height(), double(shown) * lineHeight + roomBelow);
     }
 
     // Left-aligned text that the width breaks goes on a little to the right,
@@ -155,21 +209,40 @@ private:
     TextMeasure &m_measure;
     double m_left;
     std::function<QString(const ReportComponent &)> m_textOf;
+    bool m_firstPage;
 };
 
-// The highest cut at or above y that no line of text crosses.
-double cutBetweenLines(const Block &block, double y)
+// The highest cut at or above y that no line of text crosses; with whole
+// paragraphs, one that parts no wrapped paragraph either.
+double cutAbove(const Block &block, double y, bool wholeParagraphs)
 {
     bool moved = true;
     while (moved) {
         moved = false;
-        for (const TextBox &box : block.texts)
-            if (box.rect.top() < y - 1e-9 && box.rect.bottom() > y + 1e-9) {
-                y = box.rect.top();
+        for (const TextBox &box : block.texts) {
+            const double top = box.rect.top();
+            if (top < y - 1e-9 && box.rect.bottom() > y + 1e-9) {
+                y = top;
+                moved = true;
+            } else if (wholeParagraphs && box.rise > 0 && top >= y - 1e-9 && top - box.rise < y - 1e-9) {
+                y = top - box.rise;
                 moved = true;
             }
+        }
     }
     return y;
+}
+
+// Where a block that is taller than the room is split: between paragraphs,
+// or between lines when a paragraph alone is taller than the room; 0 when
+// not even a line fits.
+double cutBetweenLines(const Block &block, double room)
+{
+    const double cut = cutAbove(block, room, true);
+    const bool keepsText = std::any_of(block.texts.cbegin(), block.texts.cend(), [&](const TextBox &box) {
+        return box.rect.top() >= block.headingHeight - 1e-9 && box.rect.bottom() <= cut + 1e-9;
+    });
+    return keepsText ? cut : cutAbove(block, room, false);
 }
 
 // Splits the block at y: what lies above stays in head, the rest moves up
@@ -178,12 +251,14 @@ Block splitBlock(const Block &block, double y, Block &head)
 {
     Block tail;
     tail.height = block.height - y;
+    tail.repeat = block.repeat;
     head.height = y;
     for (const TextBox &box : block.texts) {
         if (box.rect.bottom() <= y + 1e-9)
             head.texts << box;
         else
-            tail.texts << TextBox{box.rect.translated(0, -y), box.text, box.font, box.alignment};
+            tail.texts << TextBox{box.rect.translated(0, -y), box.text, box.font, box.alignment,
+                                  box.rect.top() - box.rise < y - 1e-9 ? 0 : box.rise};
     }
     for (const LineBox &box : block.lines) {
         const double top = std::min(box.line.y1(), box.line.y2());
@@ -198,6 +273,41 @@ Block splitBlock(const Block &block, double y, Block &head)
         }
     }
     return tail;
+}
+
+// The rest of a split record headed by its repeated field, marked as
+// continued; the rest moves down to make room where the heading would
+// stand on its text.
+void headContinuation(Block &tail, TextMeasure &measure)
+{
+    if (!tail.repeat || tail.repeat->text.isEmpty())
+        return;
+    const TextBox &field = *tail.repeat;
+    const double lineHeight = measure.lineHeight(field.font);
+    QList<TextBox> heading;
+    const QString text = field.text + QLatin1Char(' ') + kContinuedMark;
+    for (const WrappedLine &line : measure.wrap(text, field.font, field.rect.width(), 0))
+        heading << TextBox{.rect = QRectF(field.rect.left(), field.rect.top() + double(heading.size()) * lineHeight,
+                                          field.rect.width(), lineHeight),
+                           .text = line.text,
+                           .font = field.font,
+                           .alignment = field.alignment};
+    const QRectF room = QRectF(field.rect.left(), 0, field.rect.width(), heading.constLast().rect.bottom());
+    const bool crowded = std::any_of(tail.texts.cbegin(), tail.texts.cend(),
+                                     [&](const TextBox &box) { return box.rect.intersects(room); });
+    const double shift = crowded ? room.height() : 0;
+    if (shift > 0) {
+        for (TextBox &box : tail.texts)
+            box.rect.translate(0, shift);
+        for (LineBox &box : tail.lines) {
+            const bool fromTop = std::min(box.line.y1(), box.line.y2()) <= 1e-9 && box.line.dx() == 0;
+            box.line = fromTop ? QLineF(box.line.x1(), 0, box.line.x2(), std::max(box.line.y1(), box.line.y2()) + shift)
+                               : box.line.translated(0, shift);
+        }
+        tail.height += shift;
+        tail.headingHeight = shift;
+    }
+    tail.texts = heading + tail.texts;
 }
 
 using FieldIndex = QHash<QString, qsizetype>;
@@ -221,13 +331,21 @@ FieldIndex detailFields(const Report &report)
 
 // The values of every record's data fields, read here: a record source
 // need not be safe to read from other threads.
-QList<QStringList> recordValues(const RecordSource &records, const FieldIndex &fields, qsizetype count)
+// The progress is told now and then, so that a long book keeps the window
+// alive and can be cancelled while its values are read and its pages finished.
+constexpr qsizetype kRecordsBetweenTelling = 512;
+constexpr qsizetype kPagesBetweenTelling = 64;
+
+std::optional<QList<QStringList>> recordValues(const RecordSource &records, const FieldIndex &fields, qsizetype count,
+                                               const LayoutProgress &progress)
 {
     QStringList names(fields.size());
     for (auto field = fields.constBegin(); field != fields.constEnd(); ++field)
         names[field.value()] = field.key();
     QList<QStringList> values(count);
     for (qsizetype done = 0; done < count && records.value; ++done) {
+        if (progress && done % kRecordsBetweenTelling == 0 && !progress(0))
+            return std::nullopt;
         const int record = records.first + static_cast<int>(done);
         values[done].reserve(names.size());
         for (const QString &name : std::as_const(names))
@@ -269,7 +387,6 @@ public:
               for (size_t index = 0; index < m_blocks.size() && !stop.stop_requested(); ++index) {
                   m_blocks[index] = layouter.layOut(values[m_first + static_cast<qsizetype>(index)]);
                   m_ready.store(index + 1, std::memory_order_release);
-                  m_ready.notify_one();
               }
           })
     {
@@ -277,15 +394,13 @@ public:
 
     qsizetype end() const { return m_first + static_cast<qsizetype>(m_blocks.size()); }
 
-    // The record's block, waited for until it is laid out.
-    Block take(qsizetype record)
+    bool isReady(qsizetype record) const
     {
-        const auto index = static_cast<size_t>(record - m_first);
-        for (size_t ready = m_ready.load(std::memory_order_acquire); ready <= index;
-             ready = m_ready.load(std::memory_order_acquire))
-            m_ready.wait(ready, std::memory_order_acquire);
-        return std::move(m_blocks[index]);
+        return m_ready.load(std::memory_order_acquire) > static_cast<size_t>(record - m_first);
     }
+
+    // The record's block, once it is ready.
+    Block take(qsizetype record) { return std::move(m_blocks[static_cast<size_t>(record - m_first)]); }
 
 private:
     qsizetype m_first;
@@ -321,35 +436,44 @@ public:
         const QSizeF sheet = report.page.size();
         m_detailBottom = sheet.height() - report.page.margins.bottom() - footer(1, 1).height;
         m_header = fixedBand(report.pageHeader);
+        m_firstHeader = fixedBand(report.pageHeader, 1);
     }
 
     void addRecord(Block block)
     {
         if (m_pages.isEmpty())
             startPage();
+        int pagesTaken = 1;
         while (m_cursor + block.height > m_detailBottom + 1e-9) {
-            if (!m_pageHasDetails) {
-                if (m_detailBottom - m_cursor <= 1e-9)
-                    break; // headers fill the page: nothing could be placed anywhere
-                double cut = cutBetweenLines(block, m_detailBottom - m_cursor);
-                if (cut <= 1e-9)
-                    cut = m_detailBottom - m_cursor; // a single line taller than a page
-                Block head;
-                block = splitBlock(block, cut, head);
-                place(head);
+            if (m_pageHasDetails) {
+                startPage();
+                continue;
             }
+            const double room = m_detailBottom - m_cursor;
+            const double cut = room > 1e-9 ? cutBetweenLines(block, room) : 0;
+            if (cut <= 1e-9 || pagesTaken == kMostPagesPerRecord) {
+                placeCut(block, room);
+                return;
+            }
+            ++pagesTaken;
+            Block head;
+            block = splitBlock(block, cut, head);
+            place(head);
             startPage();
+            headContinuation(block, m_measure);
         }
         place(block);
     }
 
-    QList<ReportPage> finish()
+    std::optional<QList<ReportPage>> finish(const LayoutProgress &progress, int recordsDone)
     {
         if (m_pages.isEmpty())
             startPage();
         const int total = static_cast<int>(m_pages.size());
         const double sheetHeight = m_report.page.size().height();
         for (int number = 1; number <= total; ++number) {
+            if (progress && number % kPagesBetweenTelling == 0 && !progress(recordsDone))
+                return std::nullopt;
             const Block block = footer(number, total);
             appendTo(m_pages[number - 1], block, sheetHeight - m_report.page.margins.bottom() - block.height);
         }
@@ -361,7 +485,9 @@ private:
 
     Block fixedBand(const ReportBand &band, int page = 0, int total = 0)
     {
-        BandLayouter layouter(m_measure, left(), [&](const ReportComponent &component) {
+        BandLayouter layouter(
+            m_measure, left(),
+            [&](const ReportComponent &component) {
             switch (component.kind) {
             case ComponentKind::PrintDate:
                 return filledIn(component.text, m_printDate);
@@ -372,7 +498,8 @@ private:
             default:
                 return component.text;
             }
-        });
+            },
+            page == 1);
         return layouter.layOut(band);
     }
 
@@ -385,8 +512,25 @@ private:
         m_pageHasDetails = false;
         if (m_pages.size() == 1)
             place(fixedBand(m_report.title));
-        place(m_header);
+        place(m_pages.size() == 1 ? m_firstHeader : m_header);
         m_pageHasDetails = false;
+    }
+
+    // What of the block fits the room, and the mark that the rest is left out.
+    void placeCut(const Block &block, double room)
+    {
+        Block kept;
+        const ReportFont font{.pointSize = 7, .bold = true};
+        const double lineHeight = m_measure.lineHeight(font);
+        const double cut = std::max(0.0, cutBetweenLines(block, std::max(room - lineHeight, 0.0)));
+        splitBlock(block, cut, kept);
+        const double width = m_report.page.size().width() - left() - m_report.page.margins.right();
+        kept.texts << TextBox{.rect = QRectF(left(), cut, width, lineHeight),
+                              .text = kCutMark,
+                              .font = font,
+                              .alignment = Qt::AlignLeft | Qt::AlignTop};
+        kept.height = cut + lineHeight;
+        place(kept);
     }
 
     void place(const Block &block)
@@ -415,16 +559,29 @@ private:
     double m_cursor = 0;
     double m_detailBottom = 0;
     bool m_pageHasDetails = false;
-    Block m_header; // the same on every page
+    Block m_header; // the same on every page but the first
+    Block m_firstHeader;
 };
 
 } // namespace
+
+double bandHeight(const ReportBand &band)
+{
+    TextMeasure measure;
+    BandLayouter layouter(measure, 0, [](const ReportComponent &component) {
+        return component.kind == ComponentKind::DataField ? QString() : component.text;
+    });
+    return layouter.layOut(band).height;
+}
 
 std::optional<QList<ReportPage>> layOutReport(const Report &report, const RecordSource &records,
                                               const QDate &printDate, const LayoutProgress &progress)
 {
     const FieldIndex fields = detailFields(report);
-    const QList<QStringList> values = recordValues(records, fields, std::max(records.count, 0));
+    const std::optional<QList<QStringList>> read = recordValues(records, fields, std::max(records.count, 0), progress);
+    if (!read)
+        return std::nullopt;
+    const QList<QStringList> &values = *read;
     qsizetype ownRun = 0;
     const std::vector<std::unique_ptr<DetailWorker>> workers = startWorkers(report, fields, values, ownRun);
     DetailLayouter layouter(report, fields);
@@ -436,10 +593,17 @@ std::optional<QList<ReportPage>> layOutReport(const Report &report, const Record
         } else {
             if ((*worker)->end() == done)
                 ++worker;
+            // Waiting for a slower worker still tells the progress, which
+            // keeps the window alive and can cancel.
+            while (!(*worker)->isReady(done)) {
+                if (progress && !progress(static_cast<int>(done)))
+                    return std::nullopt;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             builder.addRecord((*worker)->take(done));
         }
         if (progress && !progress(static_cast<int>(done + 1)))
             return std::nullopt;
     }
-    return builder.finish();
+    return builder.finish(progress, static_cast<int>(values.size()));
 }

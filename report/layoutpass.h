@@ -10,11 +10,14 @@
 #include <optional>
 
 // One line of text on a page, in millimetres from the sheet's top left.
+// rise: how far above this line its paragraph's first line stands (0 for a
+// first line), so that a page break keeps a wrapped paragraph together.
 struct TextBox {
     QRectF rect;
     QString text;
     ReportFont font;
     Qt::Alignment alignment;
+    double rise = 0;
 };
 
 struct LineBox {
@@ -41,6 +44,16 @@ using LayoutProgress = std::function<bool(int done)>;
 // The report's pages: the title band once, the page header and footer on
 // every page, the detail band once per record. A detail band that does not
 // fit the rest of a page starts the next one; one taller than a whole page
-// is split between lines. Nothing when cancelled.
+// is split between paragraphs (between lines when a paragraph alone is
+// taller), its repeated field heading the rest as continued. A record that
+// would take hundreds of pages, or meets a page with no room, is cut
+// and marked. Nothing when cancelled.
+// The height a band takes with its texts as they stand (data fields empty).
+double bandHeight(const ReportBand &band);
+
+inline constexpr int kMostPagesPerRecord = 500;
+inline const QString kContinuedMark = QStringLiteral("(nast.)");
+inline const QString kCutMark = QStringLiteral("[zapis skraćen: ne stane na stranicu]");
+
 std::optional<QList<ReportPage>> layOutReport(const Report &report, const RecordSource &records,
                                               const QDate &printDate, const LayoutProgress &progress = {});

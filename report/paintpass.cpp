@@ -10,6 +10,8 @@ namespace {
 constexpr double kSolidWidthMm = 0.3;
 constexpr double kDottedWidthMm = 0.2;
 
+} // namespace
+
 void paintPage(QPainter &painter, const ReportPage &page, double pixelsPerMm)
 {
     const auto toDevice = [pixelsPerMm](const QPointF &mm) { return mm * pixelsPerMm; };
@@ -27,24 +29,26 @@ void paintPage(QPainter &painter, const ReportPage &page, double pixelsPerMm)
     }
 }
 
-} // namespace
-
 void setUpDevice(QPagedPaintDevice &device, const ReportPageSetup &page)
 {
     device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), page.orientation, QMarginsF(0, 0, 0, 0),
                                      QPageLayout::Millimeter));
 }
 
-bool paintReport(const QList<ReportPage> &pages, QPagedPaintDevice &device)
+PaintResult paintReport(const QList<ReportPage> &pages, QPagedPaintDevice &device, const PaintProgress &progress)
 {
     QPainter painter;
     if (!painter.begin(&device))
-        return false;
+        return PaintResult::Failed;
     const double pixelsPerMm = device.logicalDpiX() / 25.4;
     for (qsizetype i = 0; i < pages.size(); ++i) {
-        if (i > 0)
-            device.newPage();
+        if (i > 0 && !device.newPage())
+            return PaintResult::Failed;
         paintPage(painter, pages[i], pixelsPerMm);
+        if (progress && !progress(i + 1)) {
+            painter.end();
+            return PaintResult::Cancelled;
+        }
     }
-    return painter.end();
+    return painter.end() ? PaintResult::Painted : PaintResult::Failed;
 }

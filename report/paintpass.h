@@ -3,11 +3,21 @@
 #include "layoutpass.h"
 
 class QPagedPaintDevice;
+class QPainter;
 
 // Sets the device to the report's sheet, without margins of its own: the
 // pages carry the report's margins.
 void setUpDevice(QPagedPaintDevice &device, const ReportPageSetup &page);
 
-// Draws the pages on the device, one new page after each but the last.
-// False when the device cannot be painted on.
-bool paintReport(const QList<ReportPage> &pages, QPagedPaintDevice &device);
+// Draws one page with the painter's top left at the sheet's, pixelsPerMm
+// device pixels to the millimetre.
+void paintPage(QPainter &painter, const ReportPage &page, double pixelsPerMm);
+
+// Told the number of pages painted so far; returning false cancels.
+using PaintProgress = std::function<bool(qsizetype done)>;
+
+enum class PaintResult { Painted, Cancelled, Failed };
+
+// Draws the pages on the device, one new page after each but the last;
+// Failed when the device cannot be painted on.
+PaintResult paintReport(const QList<ReportPage> &pages, QPagedPaintDevice &device, const PaintProgress &progress = {});

@@ -7,25 +7,27 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
-bool writeReportPdf(const QList<ReportPage> &pages, const ReportPageSetup &page, const QString &path,
-                    QString &error)
+PaintResult writeReportPdf(const QList<ReportPage> &pages, const ReportPageSetup &page, const QString &path,
+                           QString &error, const PaintProgress &progress)
 {
     error = QStringLiteral("PDF datoteku nije moguće spremiti: ") + QDir::toNativeSeparators(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return PaintResult::Failed;
+    PaintResult result = PaintResult::Failed;
     {
         QPdfWriter writer(&file);
         writer.setResolution(kLayoutDpi);
         writer.setCreator(QStringLiteral("Nadzorne knjige"));
         setUpDevice(writer, page);
-        if (!paintReport(pages, writer)) {
-            file.cancelWriting();
-            return false;
-        }
+        result = paintReport(pages, writer, progress);
+    }
+    if (result != PaintResult::Painted) {
+        file.cancelWriting();
+        return result;
     }
     if (!file.commit())
-        return false;
+        return PaintResult::Failed;
     error.clear();
-    return true;
+    return PaintResult::Painted;
 }

@@ -1,5 +1,7 @@
 #include "report.h"
 
+#include "layoutpass.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -19,6 +21,9 @@ constexpr double kLongestLength = 297;
 constexpr double kWidestMargin = 50;
 constexpr double kSmallestFont = 1;
 constexpr double kLargestFont = 144;
+// The least height the title, header and footer must leave for entries: a
+// few lines, so that no entry is spread over thousands of pages.
+constexpr double kLeastDetailRoom = 20;
 
 bool within(double value, double least, double most)
 {
@@ -139,8 +144,10 @@ private:
         component.text = object.value(QLatin1String("text")).toString();
         component.field = object.value(QLatin1String("field")).toString();
         component.dotted = object.value(QLatin1String("style")).toString() == QLatin1String("dotted");
+        component.repeats = object.value(QLatin1String("repeat")).toBool();
         component.visible = object.value(QLatin1String("visible")).toBool(true);
         component.below = object.value(QLatin1String("below")).toString();
+        component.fromSecondPage = object.value(QLatin1String("fromSecondPage")).toBool();
         if (component.kind == ComponentKind::Line && component.rect.width() != 0 && component.rect.height() != 0)
             fail(QStringLiteral("crta \"%1\" nije ni vodoravna ni okomita").arg(component.name));
         if (component.kind == ComponentKind::Region)
@@ -248,6 +255,15 @@ bool Report::load(const QString &path, QString &error)
         LayoutReader reader;
         loaded = reader.read(document.object());
         fault = reader.fault();
+    }
+    if (loaded) {
+        const double room = loaded->page.size().height() - loaded->page.margins.top() - loaded->page.margins.bottom()
+                            - bandHeight(loaded->title) - bandHeight(loaded->pageHeader)
+                            - bandHeight(loaded->pageFooter);
+        if (room < kLeastDetailRoom) {
+            fault = QStringLiteral("zaglavlje i podnožje ostavljaju zapisima manje od %1 mm").arg(kLeastDetailRoom);
+            loaded.reset();
+        }
     }
     if (!loaded) {
         error = QStringLiteral("Predložak ispisa nije ispravan (%1): %2").arg(fault, shown);

@@ -23,16 +23,21 @@ struct ReportComponent {
     QRectF rect;
     ReportFont font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
-    // Memos and data fields: word-wrapped, and as tall as their text needs.
+    // Texts wrap within their width. Memos and data fields that grow, and
+    // labels always, are as tall as their text needs; what stands below a
+    // text that grew moves down with it.
     // Vertical lines: as tall as the region or band that holds them.
     bool grows = false;
     QString text;  // memo text, label caption
     QString field; // data field: the record field it shows
     bool dotted = false;
+    // Data fields: heads the rest of a record split over pages, marked as continued.
+    bool repeats = false;
 
     // Regions: a hidden region takes no room; one placed below another
     // follows that region's bottom as it grows, shrinks or hides.
     bool visible = true;
+    bool fromSecondPage = false; // page header regions: left out of the first page
     QString below;
     QList<ReportComponent> children;
 

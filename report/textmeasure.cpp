@@ -3,6 +3,9 @@
 #include "reportfont.h"
 
 #include <QTextLayout>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace {
 
@@ -10,6 +13,9 @@ constexpr double kMmPerPixel = 25.4 / kLayoutDpi;
 
 // Enough for the distinct texts of a long book, and a bound on its memory.
 constexpr qsizetype kMostWrapsRemembered = 50'000;
+
+// Characters laid out at once when a paragraph is broken into lines.
+constexpr qsizetype kWrapWindow = 512;
 
 } // namespace
 
@@ -53,24 +59,49 @@ QList<WrappedLine> TextMeasure::wrap(const QString &text, const ReportFont &font
     return lines;
 }
 
+// Laying out a long unbroken text costs Qt time that grows with the square of
+// its length, so it is laid out a window at a time: every line of a window but
+// its last is kept (the last may be cut short by the window's end), and the
+// next window starts where that line starts.
 TextMeasure::BrokenParagraph TextMeasure::breakParagraph(const QString &paragraph, const QFont &font, double width,
                                                         double indent)
 {
+    struct LaidLine {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        double advance = 0;
+    };
     BrokenParagraph broken;
-    QTextLayout layout(paragraph, font, &m_device);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
     bool continues = false;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(continues ? width - indent : width);
-        broken.lines << WrappedLine{.text = paragraph.mid(line.textStart(), line.textLength()).trimmed(),
-                                    .continues = continues};
-        broken.advance += line.horizontalAdvance();
-        continues = true;
+    qsizetype window = kWrapWindow;
+    for (qsizetype start = 0; start < paragraph.size();) {
+        const qsizetype end = std::min(paragraph.size(), start + window);
+        const bool last = end == paragraph.size();
+        QTextLayout layout(paragraph.mid(start, end - start), font, &m_device);
+        layout.setTextOption(option);
+        QVarLengthArray<LaidLine, 64> laid;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(continues || !laid.isEmpty() ? width - indent : width);
+            laid.append({.start = line.textStart(), .length = line.textLength(), .advance = line.horizontalAdvance()});
+        }
+        layout.endLayout();
+        const qsizetype kept = last ? laid.size() : laid.size() - 1;
+        if (kept <= 0) {
+            window *= 2; // one line holds the whole window
+            continue;
+        }
+        for (qsizetype i = 0; i < kept; ++i) {
+            broken.lines << WrappedLine{.text = paragraph.mid(start + laid[i].start, laid[i].length).trimmed(),
+                                        .continues = continues};
+            broken.advance += laid[i].advance;
+            continues = true;
+        }
+        start = last ? end : start + laid[kept].start;
+        window = kWrapWindow;
     }
-    layout.endLayout();
     return broken;
 }
 

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QRegularExpression>
 
 BookGrid::BookGrid(const ColumnMasks *masks, QWidget *parent) : TextGridView(parent), m_masks(masks)
 {
@@ -26,6 +27,11 @@ Qt::Alignment BookGrid::cellAlignment(int column, int row) const
 bool BookGrid::isDateColumn(int column) const
 {
     return m_masks->isDate(column);
+}
+
+bool BookGrid::isWholeNumberColumn(int column) const
+{
+    return column == 0;
 }
 
 void BookGrid::clearSelectedCells()
@@ -73,8 +79,12 @@ void BookGrid::pasteCells()
         model->insertColumns(model->columnCount(), columnsNeeded - model->columnCount());
     model->setRowCount(std::max(model->rowCount(), cells.top() + static_cast<int>(rows.size())));
     for (qsizetype r = 0; r < rows.size(); ++r) {
-        for (qsizetype c = 0; c < rows[r].size(); ++c)
-            model->setCell(cells.left() + static_cast<int>(c), cells.top() + static_cast<int>(r), rows[r][c]);
+        for (qsizetype c = 0; c < rows[r].size(); ++c) {
+            const int column = cells.left() + static_cast<int>(c);
+            if (isWholeNumberColumn(column) && !wholeNumberPattern().match(rows[r][c]).hasMatch())
+                continue;
+            model->setCell(column, cells.top() + static_cast<int>(r), rows[r][c]);
+        }
     }
 }
 

@@ -17,6 +17,8 @@ public:
 
     Qt::Alignment cellAlignment(int column, int row) const override;
     bool isDateColumn(int column) const override;
+    // The running numbers.
+    bool isWholeNumberColumn(int column) const override;
 
     // True while a cell editor is open.
     bool isEditing() const { return state() == EditingState; }
@@ -25,6 +27,7 @@ public:
     void copySelectedCells() const;
     void cutSelectedCells();
     // At the selection's top left corner; rows and columns are added as needed.
+    // A running number that is no whole number leaves its cell as it was.
     void pasteCells();
 
 protected:

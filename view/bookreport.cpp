@@ -1,5 +1,6 @@
 #include "bookreport.h"
 
+#include "catalogue.h"
 #include "textgrid.h"
 
 #include <QFileInfo>
@@ -46,16 +47,55 @@ void keepFirstLines(Report &report, int columns)
     placeBelow(report, QStringLiteral("ppRegion4"), QStringLiteral("ppRegion1"));
 }
 
+bool isCodeLetter(QChar c)
+{
+    return c >= u'A' && c <= u'Z';
+}
+
+// "24.000,50 EUR" keeps its code on its line: the blank between a digit and
+// a three-letter code becomes a no-break space.
+QString joinedToCurrencyCodes(QString text)
+{
+    for (qsizetype at = 1; at + 3 < text.size(); ++at) {
+        if (text[at] != u' ' || !text[at - 1].isDigit())
+            continue;
+        const bool code = isCodeLetter(text[at + 1]) && isCodeLetter(text[at + 2]) && isCodeLetter(text[at + 3]);
+        const bool ends = at + 4 == text.size() || !(text[at + 4].isLetterOrNumber() || text[at + 4] == u'_');
+        if (code && ends)
+            text[at] = QChar(QChar::Nbsp);
+    }
+    return text;
+}
+
+void alignAmountsRight(QList<ReportComponent> &components, const ColumnMasks &masks)
+{
+    const QLatin1StringView prefix("Polje");
+    for (ReportComponent &component : components) {
+        alignAmountsRight(component.children, masks);
+        if (component.kind != ComponentKind::DataField || !component.field.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        bool isNumber = false;
+        const int column = QStringView(component.field).sliced(prefix.size()).toInt(&isNumber);
+        if (isNumber && masks.isAmount(column))
+            component.alignment = Qt::AlignRight | Qt::AlignTop;
+    }
+}
+
 } // namespace
 
 void rp_titlovi_vrt_grid_u_report(Report &report, const TextGrid &book)
 {
+    bool hasApproval = false;
     for (int column = 0; column < book.columnCount(); ++column) {
         QString title = book.cell(column, 0);
-        if (title.contains(QLatin1String("Oznaka i datum odobrenja"), Qt::CaseSensitive))
+        if (title.contains(QLatin1String("Oznaka i datum odobrenja"), Qt::CaseSensitive)) {
             title = QStringLiteral("Oznaka i datum odobrenja ili rješenja*");
+            hasApproval = true;
+        }
         setMemoText(report, QStringLiteral("rp_tt_") + QString::number(column), title);
     }
+    if (!hasApproval)
+        setLabelText(report, QStringLiteral("rp_tt_x"), QString());
 }
 
 void rp_titlovi_grid_u_report(Report &report, const TextGrid &book)
@@ -70,10 +110,12 @@ void rp_regioni_visible(Report &report, int columns)
         setRegionVisible(report, QStringLiteral("ppRegion") + QString::number(column), true);
 }
 
-bool loadReportTemplate(Report &report, const QString &path, const TextGrid &book, QString &error)
+bool loadReportTemplate(Report &report, const QString &path, const TextGrid &book, const ColumnMasks &masks,
+                        QString &error)
 {
     if (!report.load(path, error))
         return false;
+    alignAmountsRight(report.detail.components, masks);
     const QString name = QFileInfo(path).fileName();
     if (name == QLatin1String("hrz_00.rtm")) {
         rp_regioni_visible(report, book.columnCount());
@@ -92,6 +134,7 @@ void rp_nkBeforePrint(Report &report, const TitleBlock &title)
     setLabelText(report, QStringLiteral("rp_adr_drs"), title.address);
     setLabelText(report, QStringLiteral("rp_mjs_drs"), title.place);
     setMemoText(report, QStringLiteral("rp_nzv_knj"), title.bookLine);
+    setMemoText(report, QStringLiteral("rp_tekuce_zaglavlje"), title.name + QStringLiteral(" · ") + title.bookLine);
 }
 
 QString GetFieldValue(const TextGrid &book, int row, const QString &field)
@@ -108,5 +151,5 @@ QString GetFieldValue(const TextGrid &book, int row, const QString &field)
         return {};
     if (column >= book.columnCount() || row < 0 || row >= book.rowCount())
         return {};
-    return book.cell(column, row);
+    return joinedToCurrencyCodes(book.cell(column, row));
 }

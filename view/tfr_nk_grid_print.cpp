@@ -8,7 +8,7 @@
 
 bool Tfr_nk_grid::loadReportTemplate(const QString &path, QString &error)
 {
-    return ::loadReportTemplate(rp_nk, path, m_book->grid(), error);
+    return ::loadReportTemplate(rp_nk, path, m_book->grid(), *m_masks, error);
 }
 
 void Tfr_nk_grid::printReport(const PrintRequest &request, const TitleBlock &title)

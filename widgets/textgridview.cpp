@@ -7,8 +7,10 @@
 #include <QDateEdit>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QToolTip>
@@ -76,6 +78,8 @@ public:
     {
         if (m_view->isDateColumn(index.column()))
             return dateEditor(parent);
+        if (m_view->isWholeNumberColumn(index.column()))
+            return wholeNumberEditor(parent);
         return textEditor(parent);
     }
 
@@ -90,6 +94,9 @@ public:
         } else if (auto *lines = qobject_cast<QPlainTextEdit *>(editor)) {
             lines->setPlainText(text);
             lines->selectAll();
+        } else if (auto *number = qobject_cast<QLineEdit *>(editor)) {
+            number->setText(text);
+            number->selectAll();
         }
     }
 
@@ -100,6 +107,8 @@ public:
                 model->setData(index, dateText(dates->date()));
         } else if (auto *lines = qobject_cast<QPlainTextEdit *>(editor)) {
             model->setData(index, lines->toPlainText().replace(QChar(u'\n'), QStringLiteral("\r\n")));
+        } else if (auto *number = qobject_cast<QLineEdit *>(editor); number && number->hasAcceptableInput()) {
+            model->setData(index, number->text());
         }
     }
 
@@ -149,6 +158,15 @@ private:
         setCalendarLook(editor->calendarWidget());
         editor->setDisplayFormat(cellDateFormat());
         editor->setFrame(false);
+        return editor;
+    }
+
+    static QWidget *wholeNumberEditor(QWidget *parent)
+    {
+        auto *editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        editor->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        editor->setValidator(new QRegularExpressionValidator(wholeNumberPattern(), editor));
         return editor;
     }
 
@@ -284,6 +302,17 @@ Qt::Alignment TextGridView::cellAlignment(int, int) const
 bool TextGridView::isDateColumn(int) const
 {
     return false;
+}
+
+bool TextGridView::isWholeNumberColumn(int) const
+{
+    return false;
+}
+
+const QRegularExpression &wholeNumberPattern()
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{0,9}")));
+    return pattern;
 }
 
 void TextGridView::setTitleRowHeight(int height)

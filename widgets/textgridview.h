@@ -5,7 +5,11 @@
 
 #include <vector>
 
+class QRegularExpression;
 class TextGridModel;
+
+// What a whole-number column holds: up to nine digits, or nothing.
+const QRegularExpression &wholeNumberPattern();
 
 // The title row of a grid: bold white on the program's blue, titles wrapped
 // and centred; a title that does not fit shows whole as a tooltip.
@@ -48,6 +52,8 @@ public:
     virtual Qt::Alignment cellAlignment(int column, int row) const;
     // Whether the cells of the column are edited with a date picker.
     virtual bool isDateColumn(int column) const;
+    // Whether the cells of the column take only digits (a whole number or nothing).
+    virtual bool isWholeNumberColumn(int column) const;
 
     void setTitleRowHeight(int height);
     int titleRowHeight() const;

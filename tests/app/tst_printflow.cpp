@@ -1,8 +1,9 @@
 #include "programsupport.h"
+#include "reportpreview.h"
+#include "textgridview.h"
 #include "testsupport.h"
 
 #include <QDirIterator>
-#include <QPrintPreviewDialog>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -35,7 +36,7 @@ private:
                 if (m_cancelProgress)
                     QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
             }
-            if (auto *preview = qobject_cast<QPrintPreviewDialog *>(window)) {
+            if (auto *preview = qobject_cast<ReportPreview *>(window)) {
                 ++previews;
                 preview->reject();
             }
@@ -113,6 +114,33 @@ private Q_SLOTS:
             QCOMPARE(answerer.previews, 1);
         }
         QCOMPARE(filesUnder(home.path()), filesBefore);
+        QVERIFY(program.start.close());
+    }
+
+    // A company added to the register moves its current row; the printout
+    // still names the company whose book it is.
+    void thePrintoutNamesTheBooksCompany()
+    {
+        TempDataHome home;
+        prepareProgramFolder();
+        Program program;
+        program.start.show();
+        QTest::mouseClick(program.start.bt_nk1, Qt::LeftButton);
+        nameFirstCompany(program, QStringLiteral("Alfa d.o.o."));
+        openGoodsBook(program);
+        QTest::mouseClick(program.companies.bt_novi_red, Qt::LeftButton);
+        auto *register_ = program.companies.sg_drustva;
+        const QModelIndex added = register_->model()->index(register_->model()->rowCount() - 1, 1);
+        register_->model()->setData(added, QStringLiteral("Beta d.o.o."));
+        register_->setCurrentIndex(added);
+        QCOMPARE(program.companies.currentRowText(1), QStringLiteral("Beta d.o.o."));
+        {
+            PrintWindowsAnswerer answerer(false);
+            QTest::mouseClick(program.entry.bt_ispis, Qt::LeftButton);
+            QCOMPARE(answerer.previews, 1);
+        }
+        QCOMPARE(program.bookView.rp_nk.find(QStringLiteral("rp_nzv_drs"), ComponentKind::Label)->text,
+                 QStringLiteral("Alfa d.o.o."));
         QVERIFY(program.start.close());
     }
 };

@@ -14,6 +14,8 @@ private Q_SLOTS:
     void firstStartMakesTheTree();
     void existingFilesAreLeftAsTheyAre();
     void noApplicationDataFolderMakesNothing();
+    void anUnchangedEarlierLayoutIsBroughtUpToDate_data();
+    void anUnchangedEarlierLayoutIsBroughtUpToDate();
 };
 
 void TestProvisioning::firstStartMakesTheTree()
@@ -61,6 +63,47 @@ void TestProvisioning::noApplicationDataFolderMakesNothing()
     QString error;
     QVERIFY(provisionProgramFolder(AppFolders(), error));
     QVERIFY(!QDir(QStringLiteral("/LumbracPartneri")).exists());
+}
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+} // namespace
+
+void TestProvisioning::anUnchangedEarlierLayoutIsBroughtUpToDate_data()
+{
+    const QByteArray earlier = bytesOf(QStringLiteral(NK_SHIPPED_BEFORE "/vrt_00.rtm"));
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("as an earlier version shipped it") << earlier << true;
+    QTest::newRow("changed by its user") << QByteArray(earlier).replace("\"size\": 14", "\"size\": 13") << false;
+}
+
+// The landscape layout of an earlier version, never touched, gives way to
+// the one shipped now; one that its user changed stays.
+void TestProvisioning::anUnchangedEarlierLayoutIsBroughtUpToDate()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(bool, replaced);
+    TempDataHome home;
+    const AppFolders folders(MapaSustava());
+    QVERIFY(QDir().mkpath(folders.reportFolder()));
+    const QString layout = folders.reportFolder() + QStringLiteral("/vrt_00.rtm");
+    {
+        QFile file(layout);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(before), before.size());
+    }
+    QString error;
+    QVERIFY2(provisionProgramFolder(folders, error), qPrintable(error));
+    QCOMPARE(bytesOf(layout), replaced ? bytesOf(QStringLiteral(":/shipped/rtm/vrt_00.rtm")) : before);
 }
 
 QTEST_APPLESS_MAIN(TestProvisioning)

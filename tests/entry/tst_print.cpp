@@ -151,7 +151,6 @@ private Q_SLOTS:
         QTest::addColumn<int>("endRow");
         QTest::newRow("3 to 5") << numbersFrom(1, 10) << 3.0 << 5.0 << 3 << 3 << 5;
         QTest::newRow("2.5 looks up 2, 3.5 looks up 4") << numbersFrom(1, 10) << 2.5 << 3.5 << 2 << 3 << 4;
-        QTest::newRow("do below od: nothing") << numbersFrom(1, 10) << 6.0 << 4.0 << 6 << -1 << 4;
         QTest::newRow("4 is not 14") << QStringList{"1", "2", "3"} + numbersFrom(5, 14) << 3.0 << 14.0 << 3 << 11 << 13;
     }
 
@@ -169,6 +168,16 @@ private Q_SLOTS:
         QCOMPARE(fixture.requests[0].first, first);
         QCOMPARE(fixture.requests[0].count, count);
         QCOMPARE(fixture.selection.currentIndex(), fixture.book.index(endRow, 0));
+    }
+
+    // Typed "do" first, then "od": no entry lies between them, and no empty page is printed.
+    void aRangeWithoutEntriesSaysSo()
+    {
+        PrintFixture fixture(numbersFrom(1, 10));
+        MessageBoxAnswerer answerer;
+        fixture.printRange(6, 4);
+        QCOMPARE(answerer.texts, QStringList{"Raspon od 6 do 4 ne sadrži nijedan zapis. Provjerite."});
+        QVERIFY(fixture.requests.isEmpty());
     }
 
     void aRunningNumberNotInTheBookStopsThePrint()
@@ -202,8 +211,37 @@ private Q_SLOTS:
         MessageBoxAnswerer answerer;
         fixture.entry.ce_ispis_od->setValue(50);
         fixture.entry.ce_ispis_odEnter();
-        QCOMPARE(answerer.texts, QStringList{"Cell does not contain a float value"});
+        QTRY_COMPARE(answerer.texts, QStringList{"Cell does not contain a float value"});
         QCOMPARE(fixture.entry.ce_ispis_od->value(), 50.0);
+    }
+
+    // The focus goes into "od" and on to "do" while a running number is "3a":
+    // the fault is told once, every OK leaves the fields usable, and it is
+    // told again only after the book has changed.
+    void aRunningNumberThatIsNoNumberIsToldOnce()
+    {
+        PrintFixture fixture({QStringLiteral("1"), QStringLiteral("3a")});
+        Tfr_nk_00 &entry = fixture.entry;
+        entry.show();
+        entry.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&entry));
+        MessageBoxAnswerer answerer;
+        entry.ce_ispis_od->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(answerer.texts.size(), 1);
+        entry.activateWindow();
+        entry.ce_ispis_od->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(entry.ce_ispis_od->hasFocus());
+        entry.ce_ispis_od->selectAll();
+        QTest::keyClicks(entry.ce_ispis_od, QStringLiteral("2"));
+        QTest::keyClick(entry.ce_ispis_od, Qt::Key_Tab);
+        entry.ce_ispis_do->setFocus(Qt::TabFocusReason);
+        QTest::qWait(100);
+        QCOMPARE(answerer.texts, QStringList{"Cell does not contain a float value"});
+        QCOMPARE(entry.ce_ispis_od->value(), 2.0);
+
+        fixture.book.setCell(0, 2, QStringLiteral("3b"));
+        entry.ce_ispis_od->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(answerer.texts.size(), 2);
     }
 };
 

@@ -115,6 +115,12 @@ private Q_SLOTS:
                                                 << QStringLiteral("margine stranice nisu od 0 do 50 mm");
         QTest::newRow("font of no size") << QByteArray(kLayout).replace("\"size\": 12", "\"size\": 0")
                                          << QStringLiteral("veličina slova \"naslov\" nije od 1 do 144");
+        // 5 mm left for records: a small book would take thousands of pages.
+        QTest::newRow("a sliver for the records") << QByteArray(kLayout).replace("\"height\": 170", "\"height\": 255")
+                                                  << QStringLiteral("ostavljaju zapisima manje od 20 mm");
+        QTest::newRow("a header of many lines") << QByteArray(kLayout).replace("\"text\": \"Stupci\"",
+                                                                         "\"text\": \"1\\n2\\n3\\n4\\n5\\n6\\n7\\n8\\n9\\n10\\n11\\n12\\n13\\n14\\n15\\n16\\n17\\n18\\n19\\n20\\n21\\n22\\n23\\n24\\n25\\n26\\n27\\n28\", \"grows\": true")
+                                                << QStringLiteral("ostavljaju zapisima manje od 20 mm");
     }
 
     void aFaultyFileKeepsTheLayout()
@@ -196,12 +202,14 @@ private Q_SLOTS:
         QCOMPARE(textsOf(page).mid(2, 4), (QStringList{"prvi", "drugi", "treći", "sljedeći"}));
         const double lineHeight = page.texts[3].rect.top() - page.texts[2].rect.top();
         QVERIFY(lineHeight > 2 && lineHeight < 5);
-        const double firstBottom = 27 + 3 * lineHeight;
+        // The field is 4 mm high for one line: what it leaves below its line
+        // it keeps below its last, clear of the rule.
+        const double firstBottom = 27 + 3 * lineHeight + (4 - lineHeight);
         QCOMPARE(closingRules(page).value(0), firstBottom + 1);
         QCOMPARE(page.texts[5].rect.top(), firstBottom + 2);
         const LineBox &dotted = page.lines[0];
         QVERIFY(dotted.dotted);
-        QCOMPARE(dotted.line.y2() - dotted.line.y1(), 3 * lineHeight);
+        QCOMPARE(dotted.line.y2() - dotted.line.y1(), firstBottom - 27);
     }
 
     void longWordsAndLongTextsWrapInsideTheirColumn()
@@ -247,6 +255,101 @@ private Q_SLOTS:
         }
         QCOMPARE(printed, lines);
         QCOMPARE(textsOf(pages[1]).value(0), QStringLiteral("Stupci"));
+    }
+
+    // A record that would take hundreds of pages is cut there, and says
+    // so; the pages stay bounded by the records.
+    void aRecordThatFitsNoPagesIsCutAndMarked()
+    {
+        const QString endless = QStringList(40'000, QStringLiteral("redak")).join(QLatin1Char('\n'));
+        const QList<ReportPage> pages = layOut(m_report, {QStringLiteral("prvi"), endless, QStringLiteral("zadnji")});
+        QVERIFY(pages.size() >= kMostPagesPerRecord && pages.size() <= kMostPagesPerRecord + 2);
+        QStringList texts;
+        for (const ReportPage &page : pages)
+            texts << textsOf(page);
+        QCOMPARE(texts.count(kCutMark), 1);
+        QVERIFY(texts.indexOf(kCutMark) < texts.indexOf(QStringLiteral("zadnji")));
+        for (const ReportPage &page : pages)
+            for (const TextBox &box : page.texts)
+                QVERIFY2(box.rect.bottom() <= 297 - 10 + 1e-6, qPrintable(box.text));
+    }
+
+    // The rest of a record split over pages is headed by its running number,
+    // marked as continued, and a wrapped payment stays on one page.
+    void aSplitRecordRepeatsItsNumberAndKeepsPaymentsWhole()
+    {
+        const QByteArray layout = QByteArray(kLayout).replace(
+            R"({"name": "vrijednost", "kind": "dataField", "field": "Polje1", "rect": [0, 0, 40, 4], "grows": true},)",
+            R"({"name": "redni", "kind": "dataField", "field": "Polje0", "rect": [0, 0, 12, 4], "repeat": true},
+               {"name": "vrijednost", "kind": "dataField", "field": "Polje1", "rect": [14, 0, 30, 4], "grows": true},)");
+        Report report;
+        QString error;
+        QVERIFY2(report.load(writeFile(m_dir, QStringLiteral("broj.rtm"), layout), error), qPrintable(error));
+        QStringList payments;
+        for (int n = 1; n <= 60; ++n)
+            payments << QStringLiteral("24.000,50 EUR; uplata br. %1").arg(n);
+        const RecordSource records{.first = 0, .count = 1, .value = [&](int, const QString &field) {
+                                       return field == QLatin1String("Polje0") ? QStringLiteral("123456")
+                                                                               : payments.join(QStringLiteral("\r\n"));
+                                   }};
+        const QList<ReportPage> pages = *layOutReport(report, records, QDate(2012, 5, 7));
+        QVERIFY(pages.size() >= 2);
+        QString printed;
+        for (qsizetype number = 0; number < pages.size(); ++number) {
+            QStringList texts = textsOf(pages[number]);
+            if (number > 0) {
+                QCOMPARE(texts.mid(1, 2), (QStringList{"123456", kContinuedMark}));
+                QVERIFY2(texts.value(3).startsWith(QLatin1String("24.000,50")), qPrintable(texts.value(3)));
+                texts.remove(1, 2);
+            }
+            for (const QString &text : texts)
+                if (text != QLatin1String("123456") && !text.startsWith(QLatin1String("Stranica"))
+                    && text != QLatin1String("Naslov") && text != QLatin1String("Stupci"))
+                    printed += text + QLatin1Char(' ');
+        }
+        QCOMPARE(printed.simplified().remove(QLatin1Char(' ')), payments.join(QString()).remove(QLatin1Char(' ')));
+    }
+
+    // A label wraps inside its width, and what stands below it moves down.
+    void aLongLabelWrapsAndPushesWhatIsBelow()
+    {
+        const QByteArray layout = QByteArray(kLayout).replace(
+            R"("text": "Naslov"}]},)",
+            R"("text": "Naslov"}, {"name": "ispod", "kind": "label", "rect": [0, 8, 100, 2], "font": {"size": 6}, "text": "Ispod"}]},)");
+        Report report;
+        QString error;
+        QVERIFY2(report.load(writeFile(m_dir, QStringLiteral("naslov.rtm"), layout), error), qPrintable(error));
+        report.find(QStringLiteral("naslov"), ComponentKind::Label)->text =
+            QStringLiteral("Žućko Đurđević Čičak d.o.o. za uvoz i izvoz šećera, čokolade i začina, podružnica "
+                           "Ćićarija-Šibenik-Žminj, posredovanje i trženje");
+        const ReportPage page = layOut(report, {}).value(0);
+        const QStringList texts = textsOf(page);
+        const qsizetype below = texts.indexOf(QStringLiteral("Ispod"));
+        QVERIFY(below >= 3);
+        double lastBottom = 0;
+        for (qsizetype i = 0; i < below; ++i) {
+            QVERIFY2(page.texts[i].rect.right() <= 10 + 100 + 1e-6, qPrintable(texts[i]));
+            lastBottom = page.texts[i].rect.bottom();
+        }
+        QVERIFY(page.texts[below].rect.top() >= lastBottom - 1e-6);
+        QVERIFY(page.texts[below + 1].rect.top() >= page.texts[below].rect.bottom() - 1e-6);
+    }
+
+    // Breaking a long unbroken text takes each character once: it comes out
+    // whole, every line inside the column (its speed is the benchmark's).
+    void aLongUnbrokenTextWrapsWhole()
+    {
+        QString text;
+        for (int n = 0; text.size() < 30'000; ++n)
+            text += QString::number(n % 10) + QStringLiteral("čć");
+        const QList<ReportPage> pages = layOut(m_report, {text});
+        QString printed;
+        for (const ReportPage &page : pages)
+            for (const TextBox &box : page.texts)
+                if (box.rect.width() <= 40 + 1e-6 && box.text != QLatin1String("Stupci")
+                    && !box.text.startsWith(QLatin1String("Stranica")))
+                    printed += box.text;
+        QCOMPARE(printed, text);
     }
 
     void noRecordsGiveOnePageWithTitleAndHeader()

@@ -171,7 +171,6 @@ void TestBookGrid::editors_data()
 
     QTest::newRow("goods: date column 1") << 0 << 1 << true;
     QTest::newRow("goods: column 10") << 0 << 10 << false;
-    QTest::newRow("goods: running number") << 0 << 0 << false;
     QTest::newRow("deposits: date column 10") << 17 << 10 << true;
     QTest::newRow("deposits: date column 11") << 17 << 11 << true;
     QTest::newRow("deposits: column 5") << 17 << 5 << false;

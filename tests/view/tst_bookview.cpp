@@ -3,6 +3,9 @@
 #include "commandgroup.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -36,6 +39,9 @@ private Q_SLOTS:
     void deleting();
     void deleteKeyEmptiesTheSelectedRectangle();
     void deleteKeyInAnEditorLeavesTheOtherCells();
+    void runningNumbersTakeOnlyDigits_data();
+    void runningNumbersTakeOnlyDigits();
+    void pastedRunningNumbersMustBeWhole();
     void trazi_data();
     void trazi();
     void traziFindsEveryNumberOfAGaplessBook();
@@ -215,6 +221,44 @@ void TestBookView::deleteKeyInAnEditorLeavesTheOtherCells()
     QCOMPARE(book.book.cell(2, 2), QString());
     QCOMPARE(book.book.cell(1, 1), "1/1");
     QCOMPARE(book.book.cell(3, 3), "3/3");
+}
+
+void TestBookView::runningNumbersTakeOnlyDigits_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("a whole number") << "123456" << "123456";
+    QTest::newRow("a letter after digits is refused") << "3a" << "3";
+    QTest::newRow("a decimal comma is refused") << "4,5" << "45";
+    QTest::newRow("a sign is refused") << "-7" << "7";
+}
+
+// Typed as a user types into column 0: keys that make no whole number do not land.
+void TestBookView::runningNumbersTakeOnlyDigits()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, cell);
+    BookWindow book(numbersFrom(1, 3));
+    BookGrid *grid = book.grid();
+    clickCell(grid, 2, 0);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *editor = grid->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(book.book.cell(0, 2), cell);
+}
+
+void TestBookView::pastedRunningNumbersMustBeWhole()
+{
+    BookWindow book(numbersFrom(1, 3));
+    BookGrid *grid = book.grid();
+    QGuiApplication::clipboard()->setText(QStringLiteral("3a\tx\r\n12\ty\r\n"));
+    selectCells(grid, 1, 0, 1, 0);
+    grid->pasteCells();
+    QCOMPARE(book.runningNumbers(), (QStringList{"1", "12", "3"}));
+    QCOMPARE(book.book.cell(1, 1), "x");
 }
 
 void TestBookView::trazi_data()

@@ -1,4 +1,5 @@
 #include "bookreport.h"
+#include "catalogue.h"
 #include "cellfile.h"
 #include "pagedump.h"
 #include "pdfoutput.h"
@@ -11,8 +12,12 @@
 #include <QFileDialog>
 #include <QFile>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -30,11 +35,13 @@ QByteArray readBytes(const QString &path)
     return file.readAll();
 }
 
-// A golden case: the book, and the kind and print option it is printed with.
+// A golden case: the book, the kind and print option it is printed with,
+// and the company when it is not Alfa's.
 struct PrintCase {
     TextGrid book;
     int kind = 0;
     int option = 0;
+    TitleBlock title = kTitle;
 };
 
 PrintCase readCase(const QString &folder)
@@ -43,11 +50,18 @@ PrintCase readCase(const QString &folder)
     if (!readCellBytes(readBytes(folder + QStringLiteral("/book.txt")), printCase.book))
         qFatal("bad book in %s", qPrintable(folder));
     for (const QString &line : QString::fromUtf8(readBytes(folder + QStringLiteral("/case.txt"))).split('\n')) {
-        const QStringList parts = line.split(' ');
-        if (parts.value(0) == QLatin1String("kind"))
-            printCase.kind = parts.value(1).toInt();
-        if (parts.value(0) == QLatin1String("option"))
-            printCase.option = parts.value(1).toInt();
+        const QString key = line.section(' ', 0, 0);
+        const QString value = line.section(' ', 1);
+        if (key == QLatin1String("kind"))
+            printCase.kind = value.toInt();
+        if (key == QLatin1String("option"))
+            printCase.option = value.toInt();
+        if (key == QLatin1String("name"))
+            printCase.title.name = value;
+        if (key == QLatin1String("address"))
+            printCase.title.address = value;
+        if (key == QLatin1String("place"))
+            printCase.title.place = value;
     }
     return printCase;
 }
@@ -57,9 +71,11 @@ Report preparedReport(const PrintCase &printCase, QString &templateName)
     templateName = reportTemplateFor(printCase.kind, printCase.option, TemplateCaller::BookChoice);
     Report report;
     QString error;
-    if (!loadReportTemplate(report, QStringLiteral(":/shipped/rtm/") + templateName, printCase.book, error))
+    ColumnMasks masks;
+    KoloneFormati(printCase.kind, masks);
+    if (!loadReportTemplate(report, QStringLiteral(":/shipped/rtm/") + templateName, printCase.book, masks, error))
         qFatal("%s", qPrintable(error));
-    rp_nkBeforePrint(report, kTitle);
+    rp_nkBeforePrint(report, printCase.title);
     return report;
 }
 
@@ -69,6 +85,20 @@ QList<ReportPage> wholeBookPages(const Report &report, const TextGrid &book)
                                .count = book.rowCount() - 1,
                                .value = [&book](int row, const QString &field) { return GetFieldValue(book, row, field); }};
     return *layOutReport(report, records, QDate(2012, 5, 7));
+}
+
+// The book's entries repeated until it has the given number, numbered 1 up.
+TextGrid repeatedEntries(const TextGrid &book, int entries)
+{
+    TextGrid repeated = book;
+    repeated.setRowCount(entries + 1);
+    for (int row = 1; row <= entries; ++row) {
+        const int from = 1 + (row - 1) % (book.rowCount() - 1);
+        for (int column = 0; column < book.columnCount(); ++column)
+            repeated.setCell(column, row, book.cell(column, from));
+        repeated.setCell(0, row, QString::number(row));
+    }
+    return repeated;
 }
 
 TextGrid bookOfColumns(int columns)
@@ -112,6 +142,35 @@ QString pdfText(const QString &pdf)
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
+constexpr double kPointsPerMm = 72 / 25.4;
+
+struct PdfWord {
+    QString text;
+    QRectF box; // points from the page's top left
+};
+
+// The words of a PDF with their boxes, as pdftotext -bbox-layout finds them.
+QList<PdfWord> pdfWords(const QString &pdf)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdf, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(60000))
+        qFatal("pdftotext (poppler-utils) did not run");
+    QList<PdfWord> words;
+    QXmlStreamReader xml(pdftotext.readAllStandardOutput());
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("word"))
+            continue;
+        const QXmlStreamAttributes at = xml.attributes();
+        const QPointF topLeft(at.value(QLatin1String("xMin")).toDouble(), at.value(QLatin1String("yMin")).toDouble());
+        const QPointF bottomRight(at.value(QLatin1String("xMax")).toDouble(), at.value(QLatin1String("yMax")).toDouble());
+        words << PdfWord{.text = xml.readElementText(), .box = QRectF(topLeft, bottomRight)};
+    }
+    if (xml.hasError())
+        qFatal("pdftotext gave no XML: %s", qPrintable(xml.errorString()));
+    return words;
+}
+
 } // namespace
 
 class TestPrintLayout : public QObject {
@@ -130,6 +189,38 @@ private Q_SLOTS:
         QTest::newRow("portrait: the regions of the book's columns") << "portrait_regions" << 1;
         QTest::newRow("a four-line payment grows its band") << "multiline_payment" << 1;
         QTest::newRow("three pages: header on each, pages 1 to 3") << "three_pages" << 3;
+        QTest::newRow("landscape: a name of 143 letters and running numbers of six digits") << "long_name_landscape" << 1;
+        QTest::newRow("portrait: a name of 143 letters and running numbers of six digits") << "long_name_portrait" << 1;
+        QTest::newRow("kind 18: running numbers of six digits") << "turnover_123456" << 1;
+        QTest::newRow("an entry split over a page break") << "entry_split_landscape" << 4;
+    }
+
+    // Every word of every golden case, as a PDF reader finds it, stands
+    // inside the page's margins.
+    void noWordLeavesThePrintableArea_data() { goldenLayouts_data(); }
+
+    void noWordLeavesThePrintableArea()
+    {
+        QFETCH(QString, folder);
+        const PrintCase printCase = readCase(kGolden + QLatin1Char('/') + folder);
+        QString templateName;
+        const Report report = preparedReport(printCase, templateName);
+        const QString pdf = m_dir.filePath(folder + QStringLiteral(".pdf"));
+        QString error;
+        QCOMPARE(writeReportPdf(wholeBookPages(report, printCase.book), report.page, pdf, error), PaintResult::Painted);
+        const QSizeF sheet = report.page.size() * kPointsPerMm;
+        const QRectF printable = QRectF(QPointF(0, 0), sheet)
+                                     .marginsRemoved(report.page.margins * kPointsPerMm)
+                                     .adjusted(-0.5, -0.5, 0.5, 0.5);
+        const QList<PdfWord> words = pdfWords(pdf);
+        QVERIFY(words.size() > 50);
+        for (const PdfWord &word : words)
+            QVERIFY2(printable.contains(word.box), qPrintable(QStringLiteral("\"%1\" at %2,%3 - %4,%5")
+                                                                   .arg(word.text)
+                                                                   .arg(word.box.left())
+                                                                   .arg(word.box.top())
+                                                                   .arg(word.box.right())
+                                                                   .arg(word.box.bottom())));
     }
 
     void goldenLayouts()
@@ -150,7 +241,8 @@ private Q_SLOTS:
         if (qEnvironmentVariableIsSet("NK_GOLDEN_PDF")) {
             const QString pdf = qEnvironmentVariable("NK_GOLDEN_PDF") + QLatin1Char('/') + folder + QStringLiteral(".pdf");
             QString error;
-            QVERIFY2(writeReportPdf(wholeBookPages(report, printCase.book), report.page, pdf, error), qPrintable(error));
+            QVERIFY2(writeReportPdf(wholeBookPages(report, printCase.book), report.page, pdf, error) == PaintResult::Painted,
+                     qPrintable(error));
         }
         QCOMPARE(pageCount(dump), pages);
         QCOMPARE(dump, QString::fromUtf8(readBytes(path + QStringLiteral("/pages.txt"))));
@@ -216,6 +308,28 @@ private Q_SLOTS:
         QCOMPARE(GetFieldValue(bookOfColumns(columns), 1, field), value);
     }
 
+    void anAmountKeepsItsCurrencyCode_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("value");
+        const QString nbsp(QChar(QChar::Nbsp));
+        QTest::newRow("a payment") << "01.04.2012; 24.000,50 EUR; uplata br. 24"
+                                   << "01.04.2012; 24.000,50" + nbsp + "EUR; uplata br. 24";
+        QTest::newRow("an amount alone") << "3.000,00 USD" << "3.000,00" + nbsp + "USD";
+        QTest::newRow("two payments") << "1,00 EUR\r\n2,00 HRK" << "1,00" + nbsp + "EUR\r\n2,00" + nbsp + "HRK";
+        QTest::newRow("no code after the number") << "5 EURA, 6 Eur, 7 ab" << "5 EURA, 6 Eur, 7 ab";
+        QTest::newRow("no number before the code") << "Iznos EUR 5" << "Iznos EUR 5";
+    }
+
+    void anAmountKeepsItsCurrencyCode()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, value);
+        TextGrid book = bookOfColumns(10);
+        book.setCell(8, 1, cell);
+        QCOMPARE(GetFieldValue(book, 1, QStringLiteral("Polje8")), value);
+    }
+
     void titlesShortenTheApprovalInLandscapeOnly()
     {
         TextGrid book = bookOfColumns(14);
@@ -223,12 +337,12 @@ private Q_SLOTS:
         book.setCell(3, 0, QStringLiteral("oznaka i datum odobrenja (malim slovima)"));
         QString error;
         Report landscape;
-        QVERIFY(loadReportTemplate(landscape, QStringLiteral(":/shipped/rtm/vrt_00.rtm"), book, error));
+        QVERIFY(loadReportTemplate(landscape, QStringLiteral(":/shipped/rtm/vrt_00.rtm"), book, ColumnMasks(), error));
         QCOMPARE(landscape.find(QStringLiteral("rp_tt_9"), ComponentKind::Memo)->text,
                  QStringLiteral("Oznaka i datum odobrenja ili rješenja*"));
         QCOMPARE(landscape.find(QStringLiteral("rp_tt_3"), ComponentKind::Memo)->text, book.cell(3, 0));
         Report portrait;
-        QVERIFY(loadReportTemplate(portrait, QStringLiteral(":/shipped/rtm/hrz_00.rtm"), book, error));
+        QVERIFY(loadReportTemplate(portrait, QStringLiteral(":/shipped/rtm/hrz_00.rtm"), book, ColumnMasks(), error));
         QCOMPARE(portrait.find(QStringLiteral("rp_mm_9"), ComponentKind::Memo)->text, book.cell(9, 0));
         QVERIFY(portrait.find(QStringLiteral("ppRegion13"), ComponentKind::Region)->visible);
         QVERIFY(!portrait.find(QStringLiteral("ppRegion14"), ComponentKind::Region)->visible);
@@ -239,9 +353,9 @@ private Q_SLOTS:
         const TextGrid book = bookOfColumns(14);
         Report report;
         QString error;
-        QVERIFY(loadReportTemplate(report, QStringLiteral(":/shipped/rtm/vrt_00.rtm"), book, error));
+        QVERIFY(loadReportTemplate(report, QStringLiteral(":/shipped/rtm/vrt_00.rtm"), book, ColumnMasks(), error));
         const QString missing = m_dir.filePath(QStringLiteral("hrz_00.rtm"));
-        QVERIFY(!loadReportTemplate(report, missing, book, error));
+        QVERIFY(!loadReportTemplate(report, missing, book, ColumnMasks(), error));
         QCOMPARE(error, QStringLiteral("File not found: ") + QDir::toNativeSeparators(missing));
         QVERIFY(report.find(QStringLiteral("ppRegion5"), ComponentKind::Region));
     }
@@ -261,7 +375,8 @@ private Q_SLOTS:
         const Report report = preparedReport(printCase, templateName);
         const QString pdf = m_dir.filePath(QStringLiteral("knjiga.pdf"));
         QString error;
-        QVERIFY2(writeReportPdf(wholeBookPages(report, printCase.book), report.page, pdf, error), qPrintable(error));
+        QVERIFY2(writeReportPdf(wholeBookPages(report, printCase.book), report.page, pdf, error) == PaintResult::Painted,
+                     qPrintable(error));
         const QString text = pdfText(pdf);
         QCOMPARE(text.count(QLatin1Char('\f')), 3);
         QVERIFY(text.contains(kTitle.name));
@@ -282,7 +397,7 @@ private Q_SLOTS:
         const QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("nema/mape/knjiga.pdf"));
         QString error;
-        QVERIFY(!writeReportPdf({ReportPage()}, ReportPageSetup(), pdf, error));
+        QCOMPARE(writeReportPdf({ReportPage()}, ReportPageSetup(), pdf, error), PaintResult::Failed);
         QCOMPARE(error, QStringLiteral("PDF datoteku nije moguće spremiti: ") + QDir::toNativeSeparators(pdf));
         QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
@@ -315,6 +430,68 @@ private Q_SLOTS:
         const QString text = pdfText(dir.filePath(written));
         QCOMPARE(text.count(QLatin1Char('\f')), 3);
         QVERIFY(text.contains(QStringLiteral("UR-1/2012")));
+    }
+
+    // "Odustani" half-way through writing a long book's PDF: the program kept
+    // handling its events all along, and no file is left behind.
+    void writingAPdfCanBeCancelledHalfWay()
+    {
+        const PrintCase printCase = readCase(kGolden + QStringLiteral("/three_pages"));
+        const TextGrid book = repeatedEntries(printCase.book, 1500);
+        QString templateName;
+        const Report report = preparedReport(printCase, templateName);
+        const QList<ReportPage> pages = wholeBookPages(report, book);
+        QVERIFY(pages.size() > 100);
+        const QTemporaryDir dir;
+        const QString chosen = dir.filePath(QStringLiteral("knjiga.pdf"));
+        SaveDialogAnswerer dialog(chosen);
+        MessageBoxAnswerer messages;
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(10);
+        int cancelledAt = 0;
+        QTimer canceller;
+        connect(&canceller, &QTimer::timeout, [&] {
+            auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (progress && progress->isVisible() && cancelledAt == 0 && progress->value() >= progress->maximum() / 2) {
+                cancelledAt = progress->value();
+                QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+            }
+        });
+        canceller.start(5);
+        savePagesAsPdf(nullptr, report.page, pages, chosen);
+        QVERIFY(cancelledAt >= pages.size() / 2 && cancelledAt < pages.size());
+        QVERIFY2(ticks > 10, qPrintable(QString::number(ticks)));
+        QVERIFY(messages.texts.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    // The preview of hundreds of pages draws only those in view, and goes to
+    // the page whose number is typed.
+    void thePreviewDrawsOnlyThePagesInView()
+    {
+        const PrintCase printCase = readCase(kGolden + QStringLiteral("/three_pages"));
+        const TextGrid book = repeatedEntries(printCase.book, 2000);
+        QString templateName;
+        const Report report = preparedReport(printCase, templateName);
+        const QList<ReportPage> pages = wholeBookPages(report, book);
+        QVERIFY(pages.size() > 200);
+        ReportPreview preview(report.page, pages, QString());
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QTRY_VERIFY(preview.view()->pagesDrawn() > 0);
+        QVERIFY(preview.view()->pagesDrawn() < 10);
+        auto *pageNumber = preview.findChild<QSpinBox *>(QStringLiteral("se_stranica"));
+        QCOMPARE(pageNumber->maximum(), pages.size());
+        pageNumber->setValue(200);
+        QCOMPARE(preview.view()->currentPage(), 200);
+        QTest::keyClick(preview.view(), Qt::Key_PageDown);
+        QCOMPARE(pageNumber->value(), 201);
+        QTest::keyClick(preview.view(), Qt::Key_End);
+        QCOMPARE(pageNumber->value(), pages.size());
+        QTest::qWait(50);
+        QVERIFY(preview.view()->pagesDrawn() < 20);
     }
 
     // A "folder" that is a file cannot be written even by an administrator.
