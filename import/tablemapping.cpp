@@ -69,8 +69,9 @@ QString columnName(const SheetTable &table, int headingRows, int column)
 // its problems are.
 class FieldReader {
 public:
-    FieldReader(const SheetTable &table, int headingRows, const QMap<int, QString> &chosenFormats, MappedRows &out)
-        : m_table(table), m_headingRows(headingRows), m_chosen(chosenFormats), m_out(out)
+    FieldReader(const SheetTable &table, int headingRows, const QMap<int, QString> &chosenFormats, MappedRows &out,
+                QList<int> &ambiguous)
+        : m_table(table), m_headingRows(headingRows), m_chosen(chosenFormats), m_out(out), m_ambiguous(ambiguous)
     {
     }
 
@@ -130,8 +131,8 @@ private:
         if (const auto found = m_detected.find(column); found != m_detected.end())
             return *found;
         const QStringList fitting = fittingDateFormats(m_table, column, m_headingRows);
-        if (fitting.size() > 1 && !m_out.ambiguousDateColumns.contains(column))
-            m_out.ambiguousDateColumns << column;
+        if (fitting.size() > 1 && !m_ambiguous.contains(column))
+            m_ambiguous << column;
         m_detected.insert(column, fitting.first());
         return fitting.first();
     }
@@ -155,6 +156,7 @@ private:
     const QMap<int, QString> &m_chosen;
     QHash<int, QString> m_detected;
     MappedRows &m_out;
+    QList<int> &m_ambiguous;
 };
 
 // The kind of each book column and of its sub-fields; columns past the
@@ -228,6 +230,14 @@ bool givesLine(const FieldReader &reader, const LinesMapping &lines, const QList
         anyValue = anyValue || !empty;
     }
     return hasAmount || anyValue;
+}
+
+void placeProblems(MappedRows &out, qsizetype from, int row, int column)
+{
+    for (qsizetype i = from; i < out.problems.size(); ++i) {
+        out.problems[i].row = row;
+        out.problems[i].column = column;
+    }
 }
 
 bool rowHasValue(const SheetTable &table, int row)
@@ -305,12 +315,12 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
 {
     MappedRows out;
     const int bookColumns = int(bookTitles.size());
-    FieldReader reader(table, mapping.headingRows, mapping.dateFormats, out);
+    FieldReader reader(table, mapping.headingRows, mapping.dateFormats, out, out.ambiguousDateColumns);
 
     const LinesMapping *lines = mapping.lines && secondTable ? &*mapping.lines : nullptr;
     static const SheetTable kNoTable;
     FieldReader lineReader(lines ? *secondTable : kNoTable, lines ? lines->headingRows : 0,
-                           lines ? lines->dateFormats : mapping.dateFormats, out);
+                           lines ? lines->dateFormats : mapping.dateFormats, out, out.ambiguousLineDateColumns);
     const QHash<QString, QList<int>> secondRows = lines ? rowsByKey(*secondTable, *lines) : QHash<QString, QList<int>>();
     const QList<Input> lineInputs = lines ? inputsOf(mapping.bookKind, lines->bookColumn).subFields : QList<Input>();
 
@@ -326,15 +336,18 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
             if (column.bookColumn < 1 || column.bookColumn >= bookColumns || (lines && column.bookColumn == lines->bookColumn))
                 continue;
             const ColumnInputs inputs = inputsOf(mapping.bookKind, column.bookColumn);
+            const qsizetype problemsBefore = out.problems.size();
             const QString &title = bookTitles[column.bookColumn];
             const std::optional<QString> text =
                 inputs.input == Input::Composite ? compositeValue(reader, column.parts, inputs.subFields, row, title)
                 : column.parts.isEmpty()         ? QString()
                                                  : reader.value(column.parts.first(), inputs.input, row, title);
             bookRow[column.bookColumn] = text.value_or(QString());
+            placeProblems(out, problemsBefore, int(out.rows.size()), column.bookColumn);
         }
         if (lines && lines->bookColumn >= 1 && lines->bookColumn < bookColumns) {
             QStringList texts;
+            const qsizetype problemsBefore = out.problems.size();
             for (const int lineRow : secondRows.value(key)) {
                 if (!givesLine(lineReader, *lines, lineInputs, lineRow))
                     continue;
@@ -344,6 +357,7 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
                     texts << *line;
             }
             bookRow[lines->bookColumn] = texts.join(QStringLiteral("\r\n"));
+            placeProblems(out, problemsBefore, int(out.rows.size()), lines->bookColumn);
         }
         out.rows << bookRow;
         out.documentNumbers << (bookColumns > 2 ? bookRow[2].section(QStringLiteral("; "), 0, 0) : QString());

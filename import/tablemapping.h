@@ -14,11 +14,11 @@ struct FieldSource {
     enum Kind { None, Column, Fixed };
     Kind kind = None;
     int column = -1; // of the table (of the second table for lines taken from it)
-    QString text;    // the fixed text
+    QString text = {}; // the fixed text
     // Amounts only: the currency code after the number.
     Kind currencyKind = None;
     int currencyColumn = -1;
-    QString currencyText;
+    QString currencyText = {};
 
     bool isSet() const { return kind != None; }
     bool operator==(const FieldSource &) const = default;
@@ -82,6 +82,9 @@ struct CellProblem {
     QString bookColumn;    // the book column's title
     QString text;
     QString reason;
+    // The cell of the mapped rows it leaves empty.
+    int row = -1;
+    int column = -1;
 };
 QString problemText(const CellProblem &problem);
 
@@ -92,8 +95,10 @@ struct MappedRows {
     QList<QStringList> rows;
     QStringList documentNumbers;
     QList<CellProblem> problems;
-    // Columns whose dates can be read in several formats, not chosen yet.
+    // Columns whose dates can be read in several formats, not chosen yet;
+    // of the table and of the second table.
     QList<int> ambiguousDateColumns;
+    QList<int> ambiguousLineDateColumns;
 };
 
 // The titles are the book's column titles (row 0 of its grid), which also
