@@ -1,4 +1,5 @@
 #include "catalogue.h"
+#include "clientimport.h"
 #include "fieldpanels.h"
 #include "savedmappings.h"
 #include "tablefile.h"
@@ -93,6 +94,8 @@ private Q_SLOTS:
     void ambiguousDatesAskOnce();
     void savedMappingsRoundTrip();
     void visibleSheetsAndTheOpeningOne();
+    void karbunicaKindsAsMappings_data();
+    void karbunicaKindsAsMappings();
 };
 
 void MappedImportTest::goldens_data()
@@ -278,6 +281,85 @@ void MappedImportTest::visibleSheetsAndTheOpeningOne()
     QVERIFY(writeFile(csv, "a;b\n"));
     QVERIFY(listSheets(csv, list, error));
     QCOMPARE(list.sheets.size(), 1);
+}
+
+// The client workbooks of the fixed import: payments in table order, one
+// without an amount, one whose document number differs only in case, a text
+// amount; documents whose walk ends at an empty key although rows follow.
+void MappedImportTest::karbunicaKindsAsMappings_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("mappingFile");
+    QTest::newRow("goods import") << 0 << "roba_uvoz.json";
+    QTest::newRow("goods export") << 1 << "roba_izvoz.json";
+    QTest::newRow("services received") << 2 << "usluge_uvoz.json";
+}
+
+void MappedImportTest::karbunicaKindsAsMappings()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, mappingFile);
+    const BookSheet payments{.rows = {
+        {txt("Datum placanja"), txt("x"), txt("Valuta"), txt("Iznos"), txt("Dokument"), txt("y")},
+        {date(QDate(2024, 3, 10)), {}, txt("EUR"), num(100.5), txt("D-1"), {}},
+        {date(QDate(2024, 3, 11)), {}, txt("EUR"), {}, txt("D-1"), {}},
+        {date(QDate(2024, 3, 12)), {}, txt("EUR"), num(999), txt("d-1"), {}},
+        {date(QDate(2024, 3, 13)), {}, txt("USD"), txt("1.234,56"), txt("D-1"), {}},
+        {date(QDate(2024, 3, 14)), {}, txt("EUR"), num(7.125), txt("D-2"), {}},
+    }};
+    BookSheet documents;
+    if (kind == 0)
+        documents.rows = {
+            {txt("r"), txt("Datum"), txt("Datum isprave"), txt("Broj"), txt("Dobavljac"), txt("Iznos"), txt("Zemlja"), txt("Podrijetlo"), txt("JCD"), txt("JCD datum")},
+            {txt("podnaslov")},
+            {txt("1"), date(QDate(2024, 3, 1)), date(QDate(2024, 2, 28)), txt("D-1"), txt("Šećer d.o.o."), formula(7345.6700000000001), txt("Slovenija"), txt("Italija"), txt("J1"), date(QDate(2024, 3, 2))},
+            {txt("2"), date(QDate(2024, 3, 3)), date(QDate(2024, 3, 3)), txt("D-2"), txt("Drugi"), txt("1.234,56"), txt("Austrija"), txt("Austrija"), txt("J2"), date(QDate(2024, 3, 4))},
+            {txt("3")},
+            {txt("4"), {}, {}, txt("D-3")},
+        };
+    else if (kind == 1)
+        documents.rows = {
+            {txt("datum"), txt("Broj"), txt("a"), txt("b"), txt("Iznos"), txt("Kupac"), txt("JCD"), txt("JCD datum")},
+            {date(QDate(2024, 3, 1)), txt("D-1"), {}, {}, formula(7345.6700000000001), txt("Kupac Čakovec"), txt("J1"), date(QDate(2024, 3, 2))},
+            {date(QDate(2024, 3, 3)), txt("D-2"), {}, {}, txt("1.234,56"), txt("Drugi"), txt("J2"), date(QDate(2024, 3, 5))},
+            {{}, {}, {}, {}, num(5), txt("ne"), {}, {}},
+            {date(QDate(2024, 3, 4)), txt("D-3"), {}, {}, num(1), txt("iza praznog"), {}, {}},
+        };
+    else
+        documents.rows = {
+            {txt("r"), txt("Datum"), txt("Datum isprave"), txt("Broj"), txt("x"), txt("Dobavljac"), txt("Zemlja"), txt("Iznos")},
+            {txt("podnaslov")},
+            {txt("1"), date(QDate(2024, 3, 1)), date(QDate(2024, 2, 28)), txt("D-1"), {}, txt("Usluge Đakovo"), txt("Njemačka"), num(12)},
+            {txt("2"), date(QDate(2024, 3, 3)), date(QDate(2024, 3, 3)), txt("D-2"), {}, txt("Drugi"), txt("Austrija"), {}},
+            {},
+            {txt("4"), {}, {}, txt("D-3")},
+        };
+    const ImportKind &importKind = *::importKind(kind);
+    QTemporaryDir folder;
+    QVERIFY(writeFile(folder.filePath(importKind.documentFile), xlsBytes(documents)));
+    QVERIFY(writeFile(folder.filePath(importKind.paymentFile), xlsBytes(payments)));
+    const QDate entryDate(2024, 4, 30);
+    const QStringList titles = bookTitles(kind);
+
+    ClientTables tables;
+    QString error;
+    QVERIFY2(loadClientTables(importKind, folder.path(), tables, error), qPrintable(error));
+    const std::optional<ImportedRows> fixed = buildImportedRows(importKind, tables, entryDate, int(titles.size()), error);
+    QVERIFY2(fixed, qPrintable(error));
+    QVERIFY(fixed->rows.size() >= 2);
+
+    std::optional<TableMapping> mapping = mappingFromJson(fileBytes(kGolden + "/karbunica/" + mappingFile));
+    QVERIFY(mapping);
+    for (ColumnMapping &column : mapping->columns)
+        for (FieldSource &source : column.parts)
+            if (source.kind == FieldSource::Fixed)
+                source.text = entryDate.toString("dd.MM.yyyy"); // the entry date chosen in the window
+    const SheetTable documentTable = readTable(folder.filePath(importKind.documentFile));
+    const SheetTable paymentTable = readTable(folder.filePath(importKind.paymentFile));
+    const MappedRows mapped = mapTable(*mapping, documentTable, titles, &paymentTable);
+    QCOMPARE(mapped.problems.size(), 0);
+    QCOMPARE(mapped.rows, fixed->rows);
+    QCOMPARE(mapped.documentNumbers, fixed->documentNumbers);
 }
 
 QTEST_GUILESS_MAIN(MappedImportTest)
