@@ -81,8 +81,8 @@ public:
         if (source.kind == FieldSource::None || (source.kind == FieldSource::Column && !inTable(source.column)))
             return QString();
         const bool fromCell = source.kind == FieldSource::Column;
-        const QString raw = fromCell ? m_table.text(source.column, row) : source.text;
-        if (raw.trimmed().isEmpty())
+        const QString &raw = fromCell ? m_table.text(source.column, row) : source.text;
+        if (QStringView(raw).trimmed().isEmpty())
             return QString();
         switch (input) {
         case Input::Date: {
@@ -109,7 +109,8 @@ public:
 
     bool isEmptyAt(const FieldSource &source, int row) const
     {
-        return source.kind != FieldSource::Column || !inTable(source.column) || m_table.text(source.column, row).trimmed().isEmpty();
+        return source.kind != FieldSource::Column || !inTable(source.column)
+               || QStringView(m_table.text(source.column, row)).trimmed().isEmpty();
     }
 
 private:
@@ -324,6 +325,9 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
     const QHash<QString, QList<int>> secondRows = lines ? rowsByKey(*secondTable, *lines) : QHash<QString, QList<int>>();
     const QList<Input> lineInputs = lines ? inputsOf(mapping.bookKind, lines->bookColumn).subFields : QList<Input>();
 
+    QList<ColumnInputs> columnInputs;
+    for (const ColumnMapping &column : mapping.columns)
+        columnInputs << inputsOf(mapping.bookKind, column.bookColumn);
     const bool keyed = mapping.keyColumn >= 0 && mapping.keyColumn < table.columnCount();
     for (int row = mapping.headingRows; row < table.rowCount(); ++row) {
         const QString key = keyed ? table.text(mapping.keyColumn, row).trimmed() : QString();
@@ -332,10 +336,11 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
         if (!rowHasValue(table, row))
             continue;
         QStringList bookRow(bookColumns);
-        for (const ColumnMapping &column : mapping.columns) {
+        for (qsizetype c = 0; c < mapping.columns.size(); ++c) {
+            const ColumnMapping &column = mapping.columns[c];
             if (column.bookColumn < 1 || column.bookColumn >= bookColumns || (lines && column.bookColumn == lines->bookColumn))
                 continue;
-            const ColumnInputs inputs = inputsOf(mapping.bookKind, column.bookColumn);
+            const ColumnInputs &inputs = columnInputs[c];
             const qsizetype problemsBefore = out.problems.size();
             const QString &title = bookTitles[column.bookColumn];
             const std::optional<QString> text =
