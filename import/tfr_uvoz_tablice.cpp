@@ -166,6 +166,7 @@ void Tfr_uvoz_tablice::buildControls()
     sg_rezultat->setModel(m_resultModel);
     sg_rezultat->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sg_rezultat->verticalHeader()->setDefaultSectionSize(21);
+    sg_rezultat->horizontalHeader()->setDefaultSectionSize(130);
     mm_problemi = new QPlainTextEdit(lower);
     mm_problemi->setObjectName(QStringLiteral("mm_problemi"));
     mm_problemi->setReadOnly(true);
@@ -406,6 +407,28 @@ void Tfr_uvoz_tablice::buildMappingArea()
     grid->setRowStretch(row, 1);
     m_filling = false;
     fillColumnChoices();
+    keyboardOrder();
+}
+
+// The mapping's controls are made after the rest of the window; the keyboard
+// reaches them where they stand, between the table's settings and the
+// second table.
+void Tfr_uvoz_tablice::keyboardOrder()
+{
+    QWidget *previous = cb_mapiranje;
+    const auto next = [&](QWidget *widget) {
+        if (!widget)
+            return;
+        setTabOrder(previous, widget);
+        previous = widget;
+    };
+    for (const PartControls &controls : m_parts) {
+        next(controls.source);
+        next(controls.text);
+        next(controls.currency);
+        next(controls.currencyText);
+    }
+    next(ed_tablica2);
 }
 
 void Tfr_uvoz_tablice::addPartControls(QGridLayout *grid, int row, int bookColumn, int part, Input input, const QString &label)
@@ -415,6 +438,7 @@ void Tfr_uvoz_tablice::addPartControls(QGridLayout *grid, int row, int bookColum
     auto *shown = new QLabel(label, m_mappingArea);
     controls.source = new QComboBox(m_mappingArea);
     controls.source->setObjectName(QStringLiteral("cb_izvor") + suffix);
+    controls.source->setMinimumWidth(170);
     controls.text = new QLineEdit(m_mappingArea);
     controls.text->setObjectName(QStringLiteral("ed_tekst") + suffix);
     controls.text->setPlaceholderText(QStringLiteral("stalni tekst"));
@@ -431,6 +455,7 @@ void Tfr_uvoz_tablice::addPartControls(QGridLayout *grid, int row, int bookColum
     if (input == Input::Amount) {
         controls.currency = new QComboBox(m_mappingArea);
         controls.currency->setObjectName(QStringLiteral("cb_valuta") + suffix);
+        controls.currency->setMinimumWidth(130);
         controls.currencyText = new QLineEdit(QStringLiteral("EUR"), m_mappingArea);
         controls.currencyText->setObjectName(QStringLiteral("ed_valuta") + suffix);
         controls.currencyText->setMaximumWidth(50);
@@ -578,7 +603,8 @@ void Tfr_uvoz_tablice::showMapping(const TableMapping &mapping)
         controls.text->setText(source.text);
         if (controls.currency) {
             selectData(controls.currency, choiceOf(source.currencyKind, source.currencyColumn));
-            controls.currencyText->setText(source.currencyText);
+            if (source.currencyKind == FieldSource::Fixed)
+                controls.currencyText->setText(source.currencyText);
         }
     }
     m_filling = false;

@@ -84,6 +84,7 @@ private:
     QWidget *buildSecondTablePart();
     void buildMappingArea();
     void addPartControls(QGridLayout *grid, int row, int bookColumn, int part, Input input, const QString &label);
+    void keyboardOrder();
     void fillColumnChoices();
     void fillSavedMappings();
     void readSheet(int sheet);

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void mappedOnceThenOfferedNextMonth();
     void unreadableCellsAppendNothing();
     void documentAlreadyInBookAsksFirst();
+    void keyboardReachesTheMappingWhereItStands();
 
 private:
     void choose(const QString &name, const QString &text);
@@ -204,6 +205,24 @@ void TestTableImportWindow::documentAlreadyInBookAsksFirst()
     }
     QCOMPARE(m_book.rowCount(), 5);
     QCOMPARE(m_book.cell(0, 4), "4");
+}
+
+void TestTableImportWindow::keyboardReachesTheMappingWhereItStands()
+{
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->cb_mapiranje->setFocus();
+    const QStringList expected{"cb_izvor_1_1", "cb_izvor_2_1", "cb_izvor_2_2", "cb_izvor_3_1"};
+    QStringList reached;
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(reached, expected); // disabled fixed-text fields are passed over
+    choose("cb_izvor_5_1", "(stalni tekst)");
+    m_window->findChild<QComboBox *>("cb_izvor_5_1")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), "ed_tekst_5_1");
 }
 
 QTEST_MAIN(TestTableImportWindow)
