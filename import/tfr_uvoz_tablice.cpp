@@ -567,7 +567,10 @@ void Tfr_uvoz_tablice::applyMatchingMapping()
 {
     const std::optional<TableMapping> found = mappingForTable(m_saved, m_table);
     if (!found) {
+        // Another table's mapping is never saved over by this one.
         m_appliedName.clear();
+        ed_naziv->clear();
+        cb_mapiranje->setCurrentIndex(0);
         return;
     }
     showMapping(*found);

@@ -153,6 +153,14 @@ void TestTableImportWindow::mappedOnceThenOfferedNextMonth()
     QCOMPARE(m_book.cell(2, 3), "U-3; 01.04.2025");
     QCOMPARE(m_book.cell(5, 3), "10,50 EUR");
 
+    // A table with other headings in the same window: the shown mapping's
+    // name goes, so that importing it cannot save over that mapping.
+    const QString other = m_home->path() + "/drugi.csv";
+    QVERIFY(writeFile(other, "Broj;Iznos\nX-1;5\n"));
+    typePath(other);
+    QCOMPARE(m_window->ed_naziv->text(), "");
+    QCOMPARE(m_window->cb_mapiranje->currentText(), "(novo)");
+
     // Another company has mappings of its own.
     m_window->otvori(1, QStringLiteral("102"));
     typePath(april);
