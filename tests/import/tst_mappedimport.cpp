@@ -277,6 +277,14 @@ void MappedImportTest::visibleSheetsAndTheOpeningOne()
     QCOMPARE(list.sheets[1].index, 2);
     QCOMPARE(list.opening, 0); // the active sheet is hidden: the first visible one
 
+    // An .xls saved under a .csv name is still a workbook.
+    const QString xls = temp.filePath(QStringLiteral("izvod_iz_banke.csv"));
+    QVERIFY(writeFile(xls, xlsBytes({.rows = {{txt("a")}}})));
+    QVERIFY2(listSheets(xls, list, error), qPrintable(error));
+    QCOMPARE(list.sheets.size(), 1);
+    QCOMPARE(list.sheets[0].name, QStringLiteral("List1"));
+    QCOMPARE(readTable(xls).text(0, 0), QStringLiteral("a"));
+
     const QString csv = temp.filePath(QStringLiteral("izvod.csv"));
     QVERIFY(writeFile(csv, "a;b\n"));
     QVERIFY(listSheets(csv, list, error));
