@@ -18,7 +18,8 @@ Program::Program()
       companies(entry.folders()),
       progress(),
       archive(entry.folders(), &progress),
-      clientImport(&book, &history, entry.folders())
+      clientImport(&book, &history, entry.folders()),
+      tableImport(&book, &history, entry.folders())
 {
     start.setFolderSource(&entry.folders());
     connectWindows();
@@ -68,6 +69,11 @@ void Program::connectWindows()
         clientImport.exec();
     });
     QObject::connect(&clientImport, &Tfr_karbunica::rowsImported, &bookView, &Tfr_nk_grid::fitRowHeights);
+    QObject::connect(&entry, &Tfr_nk_00::tableImportRequested, &tableImport, [this](int bookKind, const QString &company) {
+        tableImport.otvori(bookKind, company);
+        tableImport.exec();
+    });
+    QObject::connect(&tableImport, &Tfr_uvoz_tablice::rowsImported, &bookView, &Tfr_nk_grid::fitRowHeights);
 
     entry.appendCompanyNames(companies.savedCompanyNames());
     QObject::connect(&companies, &Tfr_drustva::companyNamesSaved, &entry, &Tfr_nk_00::replaceCompanyNames);

@@ -6,6 +6,7 @@
 #include "tfr_nk.h"
 #include "tfr_nk_00.h"
 #include "tfr_nk_grid.h"
+#include "tfr_uvoz_tablice.h"
 #include "tfrmprogress.h"
 
 #include "bookhistory.h"
@@ -32,6 +33,8 @@ public:
     TfrmProgress progress;
     Tfr_konfiguracija archive;
     Tfr_karbunica clientImport;
+    // Beyond the seven windows: created last, as it needs nothing of them.
+    Tfr_uvoz_tablice tableImport;
 
 private:
     void connectWindows();

@@ -40,9 +40,21 @@ QString cellDateFormat()
     return QStringLiteral("dd.MM.yyyy");
 }
 
+// Written digit by digit: the locale's date formatter is slow over the cells
+// of a whole imported table.
 QString dateText(QDate date)
 {
-    return date.toString(cellDateFormat());
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return date.toString(cellDateFormat());
+    const auto digits = [](QChar *at, int value, int count) {
+        for (int i = count - 1; i >= 0; --i, value /= 10)
+            at[i] = QChar(u'0' + value % 10);
+    };
+    QString text(10, u'.');
+    digits(text.data(), date.day(), 2);
+    digits(text.data() + 3, date.month(), 2);
+    digits(text.data() + 6, date.year(), 4);
+    return text;
 }
 
 namespace {

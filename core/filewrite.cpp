@@ -13,7 +13,10 @@
 bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString &error)
 {
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
+    // Qt 6.4's commit renames the file into place even when the buffered
+    // bytes could not be written (a full disk): the flush is checked first.
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
+        && file.error() == QFileDevice::NoError && file.commit()) {
         syncFolderOf(path);
         return true;
     }

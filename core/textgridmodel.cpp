@@ -31,9 +31,20 @@ void TextGridModel::setRows(int firstRow, const QList<QStringList> &rows)
 {
     if (rows.isEmpty())
         return;
+    // Every changed cell is recorded: rows the same step inserted keep their
+    // texts cheaply, and a row that was there (an empty book's one entry)
+    // can be given back on undo.
     for (int r = 0; r < rows.size(); ++r)
-        for (int column = 0; column < m_grid.columnCount(); ++column)
-            m_grid.setCell(column, firstRow + r, column < rows[r].size() ? reduceToCp1250(rows[r][column]) : QString());
+        for (int column = 0; column < m_grid.columnCount(); ++column) {
+            const int row = firstRow + r;
+            QString text = column < rows[r].size() ? reduceToCp1250(rows[r][column]) : QString();
+            if (m_grid.cell(column, row) == text)
+                continue;
+            QString before = m_recorder ? m_grid.cell(column, row) : QString();
+            m_grid.setCell(column, row, text);
+            if (m_recorder)
+                record({.kind = GridChange::Cell, .row = row, .column = column, .before = std::move(before), .after = std::move(text)});
+        }
     const int lastRow = firstRow + static_cast<int>(rows.size()) - 1;
     Q_EMIT dataChanged(index(firstRow, 0), index(lastRow, m_grid.columnCount() - 1), {Qt::DisplayRole, Qt::EditRole});
 }

@@ -67,6 +67,7 @@ Tfr_nk_00::Tfr_nk_00(TextGridModel *book, BookHistory *history, ColumnMasks *mas
     connect(bt_spremi, &QPushButton::clicked, this, &Tfr_nk_00::bt_spremiClick);
     connect(bt_isprazni, &QPushButton::clicked, this, &Tfr_nk_00::bt_isprazniClick);
     connect(bt_izvoz, &QPushButton::clicked, this, &Tfr_nk_00::bt_izvozClick);
+    connect(bt_uvoz_tablice, &QPushButton::clicked, this, &Tfr_nk_00::bt_uvoz_tabliceClick);
     connect(cb_valute, &QComboBox::activated, this, &Tfr_nk_00::cb_valuteChange);
     connect(ed_valuta, &QLineEdit::textChanged, this, &Tfr_nk_00::ed_valutaChange);
     connect(ed_valuta, &QLineEdit::editingFinished, this, &Tfr_nk_00::ed_valutaExit);
@@ -598,6 +599,15 @@ void Tfr_nk_00::bt_karbunicaClick()
     if (!bookTakesRows())
         return;
     Q_EMIT clientImportRequested(m_choice.kind);
+}
+
+void Tfr_nk_00::bt_uvoz_tabliceClick()
+{
+    if (const QString missing = missingPrintChoice(); !missing.isEmpty()) {
+        showMessage(this, missing);
+        return;
+    }
+    Q_EMIT tableImportRequested(m_choice.kind, m_choice.company);
 }
 
 void Tfr_nk_00::BUbaci_u_memo(QToolButton *button)

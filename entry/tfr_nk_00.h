@@ -80,6 +80,7 @@ public:
     void bt_promijeniClick();
     void bt_karbunicaClick();
     void bt_izvozClick();
+    void bt_uvoz_tabliceClick();
     void BUbaci_u_memo(QToolButton *button);
     void BDisplayFormat(QToolButton *button);
     void cb_valuteChange();
@@ -126,6 +127,7 @@ public:
     QPushButton *bt_spremi = nullptr;
     QPushButton *bt_ispis = nullptr;
     QPushButton *bt_izvoz = nullptr;
+    QPushButton *bt_uvoz_tablice = nullptr;
     DropDownCombo *cb_valute = nullptr;
     QLineEdit *ed_valuta = nullptr;
     QLabel *Label57 = nullptr;
@@ -148,6 +150,8 @@ Q_SIGNALS:
     void archiveRequested();
     // The client import is to load the tables of the book kind and open.
     void clientImportRequested(int bookKind);
+    // Any client's table is to be mapped into the open book of the company.
+    void tableImportRequested(int bookKind, const QString &company);
     void printRequested(const PrintRequest &request);
     // The open book's company left the register; no book is open.
     void bookClosed();

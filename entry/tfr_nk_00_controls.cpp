@@ -246,6 +246,8 @@ void Tfr_nk_00::buildCommandBar()
         {&Tfr_nk_00::bt_spremi, "bt_spremi", "Spremi", {QStringLiteral("Sprema nadzornu knjigu")}},
         {&Tfr_nk_00::bt_ispis, "bt_ispis", "Ispis", {QStringLiteral("Ispiši nadzornu knjigu")}},
         {&Tfr_nk_00::bt_izvoz, "bt_izvoz", "Izvoz", {QStringLiteral("Izvoz nadzorne knjige u tablicu (.xlsx)")}},
+        {&Tfr_nk_00::bt_uvoz_tablice, "bt_uvoz_tablice", "Uvoz iz tablice",
+         {QStringLiteral("Uvoz redaka iz tablice bilo kojeg klijenta (.xls, .xlsx, .csv) u otvorenu knjigu")}},
     };
     for (const auto &command : buttons) {
         auto *button = new QPushButton(QString::fromUtf8(command.caption));

@@ -13,6 +13,7 @@ const FuzzCheck kChecks[] = {
     {.name = "restoreentry", .check = checkRestoreEntry},
     {.name = "layout", .check = checkLayout},
     {.name = "restore", .check = checkRestore},
+    {.name = "texttable", .check = checkTextTable},
 };
 
 } // namespace

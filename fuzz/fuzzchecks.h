@@ -25,3 +25,4 @@ QString checkXlsx(QByteArrayView input);
 QString checkRestoreEntry(QByteArrayView input);
 QString checkLayout(QByteArrayView input);
 QString checkRestore(QByteArrayView input);
+QString checkTextTable(QByteArrayView input);

@@ -1,4 +1,5 @@
 #include "cellfile.h"
+#include "filewrite.h"
 #include "killsupport.h"
 #include "textgrid.h"
 
@@ -7,6 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -42,6 +46,8 @@ class TestKilledSave : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void aKilledSaveLeavesTheOldOrTheNewBookWhole();
+    void aSaveThatCannotWriteItsBytesLeavesTheOldBook_data();
+    void aSaveThatCannotWriteItsBytesLeavesTheOldBook();
 
 private:
     void writeOldBook();
@@ -97,6 +103,42 @@ void TestKilledSave::aKilledSaveLeavesTheOldOrTheNewBookWhole()
         oldSeen += bytes == m_old;
     }
     qInfo("%d of %d kills left the old book, the rest the new one", oldSeen, kKills);
+}
+
+// A disk that takes no more bytes, made by the file size limit: the save
+// fails with its message and the old file stays, byte for byte, whether the
+// bytes fail as they are written (a large book) or only when they are
+// flushed (a small file, held in the write buffer until then).
+void TestKilledSave::aSaveThatCannotWriteItsBytesLeavesTheOldBook_data()
+{
+    QTest::addColumn<bool>("small");
+    QTest::newRow("large book") << false;
+    QTest::newRow("small file") << true;
+}
+
+void TestKilledSave::aSaveThatCannotWriteItsBytesLeavesTheOldBook()
+{
+    QFETCH(bool, small);
+    writeOldBook();
+    const TextGrid newBook = book(QStringLiteral("novo "));
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = before;
+    limited.rlim_cur = 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    QString error;
+    const bool saved = small ? saveFileAtomically(m_path, QByteArray(3000, 'x'), error) : saveCellFile(newBook, m_path, error);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!saved);
+    QCOMPARE(error, QStringLiteral("Cannot Create ") + QDir::toNativeSeparators(m_path));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{QStringLiteral("100_2026_roba_uvoz_v_10.txt")});
+    QFile file(m_path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == m_old);
 }
 
 int main(int argc, char *argv[])

@@ -55,7 +55,7 @@ exec_command=$(sed -n 's/^Exec=//p' "$desktop")
 [ -x "$work/root/usr/bin/$exec_command" ] || fail "the menu entry starts $exec_command, which the package lacks"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ -f "$work/root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "the menu entry's icon $icon is not packaged"
-for library in "Qt 6" libarchive libgsf libxlsxwriter; do
+for library in "Qt 6" libarchive libgsf libxlsxwriter libcsv; do
   grep -qF "$library" "$work/root/usr/share/doc/nadzorne-knjige/copyright" || fail "the copyright file does not name $library"
 done
 

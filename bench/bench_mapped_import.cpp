@@ -1,0 +1,147 @@
+// A client's table mapped into a goods book: 10,000 rows as CSV and the same
+// rows as .xlsx. The baseline, in the same run and interleaved, is reading the
+// table alone; the figure that matters is what mapping the rows and putting
+// them into the book add to it.
+#include "clientimport.h"
+#include "tablefile.h"
+#include "tablemapping.h"
+#include "textgridmodel.h"
+#include "timing.h"
+#include "workbookbuilder.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kRows = 10'000;
+
+const QStringList kHeadings{"Broj", "Datum", "Dobavljač", "Zemlja", "Iznos", "Valuta", "JCD", "Datum JCD"};
+
+QByteArray csvBytes()
+{
+    QByteArray csv = kHeadings.join(u';').toUtf8() + "\r\n";
+    for (int i = 0; i < kRows; ++i) {
+        const QString day = QDate(2025, 1, 1).addDays(i % 365).toString("dd.MM.yyyy");
+        csv += QStringLiteral("R-%1;%2;\"Dobavljač %3 d.o.o.\";Slovenija;%4;EUR;J%1;%2\r\n")
+                   .arg(i)
+                   .arg(day)
+                   .arg(i % 50)
+                   .arg(QString::number(1000.25 + i, 'f', 2).replace(u'.', u','))
+                   .toUtf8();
+    }
+    return csv;
+}
+
+QByteArray workbookBytes()
+{
+    BookSheet sheet;
+    QList<BookCell> headings;
+    for (const QString &heading : kHeadings)
+        headings << txt(heading);
+    sheet.rows << headings;
+    for (int i = 0; i < kRows; ++i) {
+        const QDate day = QDate(2025, 1, 1).addDays(i % 365);
+        sheet.rows << QList<BookCell>{txt(QStringLiteral("R-%1").arg(i)), date(day),
+                                      txt(QStringLiteral("Dobavljač %1 d.o.o.").arg(i % 50)), txt("Slovenija"),
+                                      num(1000.25 + i), txt("EUR"), txt(QStringLiteral("J%1").arg(i)), date(day)};
+    }
+    return xlsxBytes(sheet);
+}
+
+FieldSource column(int index, int currency = -1)
+{
+    FieldSource source;
+    source.kind = FieldSource::Column;
+    source.column = index;
+    if (currency >= 0) {
+        source.currencyKind = FieldSource::Column;
+        source.currencyColumn = currency;
+    }
+    return source;
+}
+
+TableMapping goodsMapping()
+{
+    TableMapping mapping;
+    mapping.name = "bench";
+    mapping.bookKind = 0;
+    mapping.keyColumn = 0;
+    mapping.stopAtEmptyKey = true;
+    mapping.columns = {
+        {.bookColumn = 1, .parts = {column(1)}},
+        {.bookColumn = 2, .parts = {column(0), column(1)}},
+        {.bookColumn = 3, .parts = {column(2)}},
+        {.bookColumn = 4, .parts = {column(3)}},
+        {.bookColumn = 5, .parts = {column(4, 5)}},
+        {.bookColumn = 11, .parts = {column(6), column(7)}},
+    };
+    return mapping;
+}
+
+SheetTable readOrFail(const QString &path)
+{
+    SheetTable table;
+    QString error;
+    if (!readTableFile(path, 0, table, error))
+        qFatal("%s", qPrintable(error));
+    return table;
+}
+
+QStringList goodsTitles()
+{
+    QStringList titles;
+    for (int column = 0; column < 14; ++column)
+        titles << QStringLiteral("Kolona %1").arg(column);
+    return titles;
+}
+
+// Read, map and append into an empty book, as "Uvezi" does.
+void importOrFail(const QString &path, const TableMapping &mapping)
+{
+    const SheetTable table = readOrFail(path);
+    const QStringList titles = goodsTitles();
+    const MappedRows mapped = mapTable(mapping, table, titles);
+    if (!mapped.problems.isEmpty() || mapped.rows.size() != kRows)
+        qFatal("mapping failed: %lld rows, %lld problems", qlonglong(mapped.rows.size()), qlonglong(mapped.problems.size()));
+    TextGridModel book(80);
+    book.edit([&](TextGrid &grid) {
+        grid.setColumnCount(14);
+        grid.setRowCount(2);
+        for (int column = 0; column < 14; ++column)
+            grid.setCell(column, 0, titles[column]);
+    });
+    QString error;
+    if (!appendImportedRows(book, mapped.rows, error))
+        qFatal("%s", qPrintable(error));
+}
+
+void measure(const char *name, const char *readName, const char *ratioName, const QString &path)
+{
+    const TableMapping mapping = goodsMapping();
+    std::vector<double> readTimes;
+    const double ms = medianMs([&] {
+        readTimes.push_back(timeMs([&] { readOrFail(path); }));
+        return timeMs([&] { importOrFail(path, mapping); });
+    });
+    readTimes.erase(readTimes.begin()); // the warm-up
+    const double readMs = median(readTimes);
+    printFigure(name, ms, "ms");
+    printFigure(readName, readMs, "ms");
+    printFigure(ratioName, (ms - readMs) / readMs, "", 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("tablica.csv");
+    const QString xlsx = dir.filePath("tablica.xlsx");
+    if (!writeFile(csv, csvBytes()) || !writeFile(xlsx, workbookBytes()))
+        qFatal("cannot write the tables");
+    measure("mapped_import_csv_10k_rows", "read_csv_10k_rows", "mapped_import_csv_added_ratio", csv);
+    measure("mapped_import_xlsx_10k_rows", "read_xlsx_10k_rows", "mapped_import_xlsx_added_ratio", xlsx);
+    return 0;
+}

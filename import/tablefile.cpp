@@ -1,0 +1,470 @@
+#include "tablefile.h"
+
+#include "biffrecords.h"
+#include "codepage.h"
+#include "filewrite.h"
+#include "freexlguard.h"
+#include "workbookerrors.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <csv.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace {
+
+// A text table larger than this is no client's list of documents.
+constexpr qint64 kLargestTextFile = qint64(256) << 20;
+constexpr qint64 kLargestCellCount = 10'000'000;
+
+const QByteArray kOle2Magic = QByteArray::fromHex("D0CF11E0A1B11AE1");
+const QByteArray kUtf8Bom = QByteArray::fromHex("EFBBBF");
+
+QString lineBreaksAsCells(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return text.replace(u'\n', QStringLiteral("\r\n"));
+}
+
+SheetTable tableOfRows(const QList<QStringList> &rows)
+{
+    qsizetype columns = 0;
+    for (const QStringList &row : rows)
+        columns = std::max(columns, row.size());
+    SheetTable table(int(columns), int(rows.size()));
+    for (int row = 0; row < rows.size(); ++row)
+        for (int column = 0; column < rows[row].size(); ++column)
+            table.setText(column, row, rows[row][column]);
+    return table;
+}
+
+// The rows without the empty ones at the end.
+void dropTrailingEmptyRows(QList<QStringList> &rows)
+{
+    const auto isEmpty = [](const QStringList &row) {
+        return std::all_of(row.begin(), row.end(), [](const QString &cell) { return cell.isEmpty(); });
+    };
+    while (!rows.isEmpty() && isEmpty(rows.last()))
+        rows.removeLast();
+}
+
+// The separator that splits the first lines most evenly: the same count on
+// every line wins over a larger but uneven one.
+char csvSeparator(QByteArrayView bytes)
+{
+    constexpr std::array<char, 3> candidates{';', '\t', ','};
+    constexpr int kSampleLines = 20;
+    std::array<QList<int>, 3> counts;
+    QList<int> current(3, 0);
+    bool quoted = false;
+    for (qsizetype i = 0; i < bytes.size() && counts[0].size() < kSampleLines; ++i) {
+        const char c = bytes[i];
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == '\n' && !quoted) {
+            for (int k = 0; k < 3; ++k)
+                counts[k] << current[k];
+            current.fill(0);
+        } else if (!quoted)
+            for (int k = 0; k < 3; ++k)
+                current[k] += c == candidates[k];
+    }
+    if (current != QList<int>(3, 0))
+        for (int k = 0; k < 3; ++k)
+            counts[k] << current[k];
+    int best = 0;
+    qint64 bestScore = -1;
+    for (int k = 0; k < 3; ++k) {
+        const QList<int> &perLine = counts[k];
+        if (perLine.isEmpty() || perLine[0] == 0)
+            continue;
+        const bool even = std::all_of(perLine.begin(), perLine.end(), [&](int n) { return n == perLine[0]; });
+        const qint64 score = (even ? qint64(1) << 40 : 0) + perLine[0];
+        if (score > bestScore) {
+            bestScore = score;
+            best = k;
+        }
+    }
+    return candidates[best];
+}
+
+struct CsvRows {
+    QList<QList<QByteArray>> rows;
+    QList<QByteArray> current;
+};
+
+void csvField(void *field, size_t length, void *data)
+{
+    auto *rows = static_cast<CsvRows *>(data);
+    rows->current << QByteArray(static_cast<const char *>(field), qsizetype(length));
+}
+
+void csvRowEnd(int, void *data)
+{
+    auto *rows = static_cast<CsvRows *>(data);
+    rows->rows << rows->current;
+    rows->current.clear();
+}
+
+// Only the blank is trimmed around a field: a tab may be the separator.
+int isCsvSpace(unsigned char c)
+{
+    return c == ' ';
+}
+
+struct CsvParser {
+    csv_parser parser;
+    bool ready = false;
+    CsvParser() { ready = csv_init(&parser, 0) == 0; }
+    ~CsvParser()
+    {
+        if (ready)
+            csv_free(&parser);
+    }
+};
+
+// The text that decides the encoding of a whole file: the bytes of every field.
+bool isUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    [[maybe_unused]] const QString text = decoder(bytes);
+    return !decoder.hasError();
+}
+
+QString entityText(const QString &entity)
+{
+    static const QHash<QString, QString> named{
+        {QStringLiteral("amp"), QStringLiteral("&")},   {QStringLiteral("lt"), QStringLiteral("<")},
+        {QStringLiteral("gt"), QStringLiteral(">")},    {QStringLiteral("quot"), QStringLiteral("\"")},
+        {QStringLiteral("apos"), QStringLiteral("'")},  {QStringLiteral("nbsp"), QStringLiteral(" ")},
+    };
+    if (entity.startsWith(u'#')) {
+        bool ok = false;
+        const uint code = entity.startsWith(QLatin1String("#x"), Qt::CaseInsensitive) ? entity.mid(2).toUInt(&ok, 16)
+                                                                                       : entity.mid(1).toUInt(&ok, 10);
+        if (ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF))
+            return QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
+        return QStringLiteral("?");
+    }
+    return named.value(entity.toLower(), u'&' + entity + u';');
+}
+
+// A cell's HTML as its text: tags dropped, <br> and block ends as line
+// breaks, runs of blanks as one, entities decoded.
+QString cellText(QStringView html)
+{
+    static const QRegularExpression breaks(QStringLiteral("<\\s*(br|/p|/div)\\b[^>]*>"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression blanks(QStringLiteral("[ \\t\\r\\n\\x{a0}]+"));
+    static const QRegularExpression entities(QStringLiteral("&(#[0-9]+|#[xX][0-9a-fA-F]+|[a-zA-Z]+);"));
+    QString text = html.toString();
+    text.replace(breaks, QStringLiteral("\n"));
+    text.replace(tags, QString());
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines) {
+        line = line.replace(blanks, QStringLiteral(" ")).trimmed();
+        QString decoded;
+        qsizetype from = 0;
+        for (auto match = entities.globalMatch(line); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            decoded += line.mid(from, found.capturedStart() - from) + entityText(found.captured(1));
+            from = found.capturedEnd();
+        }
+        line = decoded + line.mid(from);
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    while (!lines.isEmpty() && lines.first().isEmpty())
+        lines.removeFirst();
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+// The charset an HTML text declares in its head, if any.
+QString declaredCharset(QByteArrayView bytes)
+{
+    static const QRegularExpression charset(QStringLiteral("charset\\s*=\\s*[\"']?([A-Za-z0-9_-]+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return charset.match(QString::fromLatin1(bytes.first(std::min<qsizetype>(bytes.size(), 4096)))).captured(1).toLower();
+}
+
+QString decodeHtml(QByteArrayView bytes)
+{
+    const QString charset = declaredCharset(bytes);
+    if (charset == u"windows-1250" || charset == u"cp1250")
+        return decodeCp1250(bytes);
+    if (charset == u"utf-8" || charset == u"utf8")
+        return QString::fromUtf8(bytes.startsWith(kUtf8Bom) ? bytes.sliced(3) : bytes);
+    return decodeClientText(bytes);
+}
+
+struct ArchiveDeleter {
+    void operator()(archive *a) const { archive_read_free(a); }
+};
+
+bool readZipPart(const QString &path, const QString &partName, QByteArray &bytes)
+{
+    constexpr qint64 kLargestPart = qint64(16) << 20;
+    std::unique_ptr<archive, ArchiveDeleter> zip(archive_read_new());
+    archive_read_support_format_zip(zip.get());
+    if (archive_read_open_filename(zip.get(), QFile::encodeName(path).constData(), 1 << 16) != ARCHIVE_OK)
+        return false;
+    archive_entry *entry = nullptr;
+    while (archive_read_next_header(zip.get(), &entry) == ARCHIVE_OK) {
+        if (QString::fromUtf8(archive_entry_pathname(entry)) != partName)
+            continue;
+        char buffer[1 << 16];
+        la_ssize_t got = 0;
+        while ((got = archive_read_data(zip.get(), buffer, sizeof buffer)) > 0 && bytes.size() <= kLargestPart)
+            bytes.append(buffer, got);
+        return got == 0;
+    }
+    return false;
+}
+
+bool listXlsxSheets(const QString &path, SheetList &list)
+{
+    QByteArray workbook;
+    if (!readZipPart(path, QStringLiteral("xl/workbook.xml"), workbook))
+        return false;
+    QXmlStreamReader reader(workbook);
+    int activeTab = 0;
+    int position = 0;
+    QList<int> visiblePositions;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"workbookView")
+            activeTab = reader.attributes().value(QStringLiteral("activeTab")).toInt();
+        else if (reader.name() == u"sheet") {
+            const QStringView state = reader.attributes().value(QStringLiteral("state"));
+            if (state != u"hidden" && state != u"veryHidden") {
+                list.sheets << SheetEntry{reader.attributes().value(QStringLiteral("name")).toString(), position};
+                visiblePositions << position;
+            }
+            ++position;
+        }
+    }
+    if (reader.hasError())
+        return false;
+    list.opening = std::max<qsizetype>(0, visiblePositions.indexOf(activeTab));
+    return true;
+}
+
+// BOUNDSHEET: the sheet's state in the low bits of byte 4, its type in
+// byte 5 (0: a worksheet), its name from byte 6; WINDOW1: the active tab.
+bool listXlsSheets(const QString &path, SheetList &list)
+{
+    enum : quint16 { kEof = 0x000A, kWindow1 = 0x003D, kBoundSheet = 0x0085 };
+    QByteArray stream;
+    if (!readGuardedWorkbookStream(path, stream))
+        return false;
+    BiffRecordReader records(stream, 0);
+    BiffRecord record;
+    int activeTab = 0;
+    int tab = 0;
+    int worksheet = 0;
+    QList<int> visibleTabs;
+    while (records.next(record) && record.type != kEof) {
+        if (record.type == kWindow1)
+            activeTab = u16(record.body, 10);
+        if (record.type != kBoundSheet || record.body.size() < 8)
+            continue;
+        const bool isWorksheet = record.body[5] == 0;
+        const bool visible = (record.body[4] & 0x03) == 0;
+        if (isWorksheet && visible) {
+            const int count = static_cast<quint8>(record.body[6]);
+            const bool wide = record.body[7] & 0x01;
+            const QByteArrayView chars = record.body.sliced(8);
+            const QString name = wide ? QString::fromUtf16(reinterpret_cast<const char16_t *>(chars.data()),
+                                                            std::min<qsizetype>(count, chars.size() / 2))
+                                      : QString::fromLatin1(chars.first(std::min<qsizetype>(count, chars.size())));
+            list.sheets << SheetEntry{name, worksheet};
+            visibleTabs << tab;
+        }
+        worksheet += isWorksheet;
+        ++tab;
+    }
+    list.opening = std::max<qsizetype>(0, visibleTabs.indexOf(activeTab));
+    return true;
+}
+
+bool readHead(const QString &path, QByteArray &head, QString &error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = workbookError(path, QStringLiteral("datoteka se ne može otvoriti"));
+        return false;
+    }
+    head = file.read(8);
+    return true;
+}
+
+} // namespace
+
+TableFormat tableFormatOf(QByteArrayView head)
+{
+    if (head.startsWith(kOle2Magic))
+        return TableFormat::Xls;
+    if (head.startsWith("PK\x03\x04"))
+        return TableFormat::Xlsx;
+    QByteArrayView text = head.startsWith(kUtf8Bom) ? head.sliced(3) : head;
+    const qsizetype first = std::find_if(text.begin(), text.end(), [](char c) { return !isspace(uchar(c)); }) - text.begin();
+    text = text.sliced(first);
+    const QByteArray start = text.first(std::min<qsizetype>(text.size(), 1024)).toByteArray().toLower();
+    if (start.startsWith('<') && (start.contains("<html") || start.contains("<table") || start.contains("<!doctype")))
+        return TableFormat::Html;
+    return TableFormat::Csv;
+}
+
+QString decodeClientText(QByteArrayView bytes)
+{
+    if (bytes.startsWith(kUtf8Bom))
+        return QString::fromUtf8(bytes.sliced(3));
+    return isUtf8(bytes) ? QString::fromUtf8(bytes) : decodeCp1250(bytes);
+}
+
+bool readCsvTable(QByteArrayView bytes, SheetTable &table, QString &reason)
+{
+    const bool bom = bytes.startsWith(kUtf8Bom);
+    const QByteArrayView body = bom ? bytes.sliced(3) : bytes;
+    CsvParser parser;
+    if (!parser.ready) {
+        reason = QStringLiteral("nema dovoljno memorije");
+        return false;
+    }
+    csv_set_delim(&parser.parser, static_cast<unsigned char>(csvSeparator(body)));
+    csv_set_space_func(&parser.parser, isCsvSpace);
+    CsvRows rows;
+    if (csv_parse(&parser.parser, body.data(), size_t(body.size()), csvField, csvRowEnd, &rows) != size_t(body.size())
+        || csv_fini(&parser.parser, csvField, csvRowEnd, &rows) != 0) {
+        reason = QStringLiteral("nije ispravna CSV tablica");
+        return false;
+    }
+    const bool utf8 = bom || isUtf8(body);
+    QList<QStringList> texts;
+    qint64 cells = 0;
+    for (const QList<QByteArray> &row : rows.rows) {
+        QStringList line;
+        for (const QByteArray &field : row)
+            line << lineBreaksAsCells(utf8 ? QString::fromUtf8(field) : decodeCp1250(field));
+        cells += line.size();
+        texts << line;
+    }
+    if (cells > kLargestCellCount) {
+        reason = QStringLiteral("tablica je prevelika");
+        return false;
+    }
+    dropTrailingEmptyRows(texts);
+    table = tableOfRows(texts);
+    return true;
+}
+
+bool readHtmlTable(QByteArrayView bytes, SheetTable &table, QString &reason)
+{
+    static const QRegularExpression tableStart(QStringLiteral("<table\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tableEnd(QStringLiteral("</table\\s*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression rowTag(QStringLiteral("<tr\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression cellTag(QStringLiteral("<t([dh])\\b([^>]*)>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression cellOrRowEnd(QStringLiteral("<(/?t[dh]|/?tr|/table)\\b[^>]*>"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression colspan(QStringLiteral("colspan\\s*=\\s*[\"']?(\\d+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QString html = decodeHtml(bytes);
+    const qsizetype start = html.indexOf(tableStart);
+    if (start < 0) {
+        reason = QStringLiteral("nema tablice");
+        return false;
+    }
+    qsizetype end = html.indexOf(tableEnd, start);
+    if (end < 0)
+        end = html.size();
+    const QStringView body = QStringView(html).sliced(start, end - start);
+    QList<QStringList> rows;
+    qint64 cells = 0;
+    for (auto rowMatch = rowTag.globalMatch(body); rowMatch.hasNext();) {
+        const QRegularExpressionMatch rowFound = rowMatch.next();
+        const qsizetype nextRow = rowMatch.hasNext() ? rowMatch.peekNext().capturedStart() : body.size();
+        const QStringView row = body.sliced(rowFound.capturedEnd(), nextRow - rowFound.capturedEnd());
+        QStringList line;
+        for (auto cellMatch = cellTag.globalMatch(row); cellMatch.hasNext();) {
+            const QRegularExpressionMatch cellFound = cellMatch.next();
+            const QRegularExpressionMatch after = cellOrRowEnd.match(row, cellFound.capturedEnd());
+            const qsizetype cellEnd = after.hasMatch() ? after.capturedStart() : row.size();
+            line << cellText(row.sliced(cellFound.capturedEnd(), cellEnd - cellFound.capturedEnd()));
+            const int span = std::clamp(colspan.match(cellFound.captured(2)).captured(1).toInt(), 1, 1000);
+            for (int extra = 1; extra < span; ++extra)
+                line << QString();
+        }
+        cells += line.size();
+        if (cells > kLargestCellCount) {
+            reason = QStringLiteral("tablica je prevelika");
+            return false;
+        }
+        rows << line;
+    }
+    dropTrailingEmptyRows(rows);
+    table = tableOfRows(rows);
+    return true;
+}
+
+bool listSheets(const QString &path, SheetList &list, QString &error)
+{
+    QByteArray head;
+    if (!readHead(path, head, error))
+        return false;
+    SheetList found;
+    const TableFormat format = tableFormatOf(head);
+    const bool listed = format == TableFormat::Xls    ? listXlsSheets(path, found)
+                        : format == TableFormat::Xlsx ? listXlsxSheets(path, found)
+                                                      : (found.sheets << SheetEntry{QString(), 0}, true);
+    if (!listed || found.sheets.isEmpty()) {
+        error = workbookError(path, listed ? QStringLiteral("nema vidljivog radnog lista")
+                                           : QStringLiteral("nije ispravna Excel tablica"));
+        return false;
+    }
+    list = found;
+    return true;
+}
+
+bool readTableFile(const QString &path, int sheet, SheetTable &table, QString &error)
+{
+    QByteArray head;
+    if (!readHead(path, head, error))
+        return false;
+    switch (tableFormatOf(head)) {
+    case TableFormat::Xls:
+        return readXlsSheet(path, sheet, table, error);
+    case TableFormat::Xlsx:
+        return readXlsxSheet(path, sheet, table, error);
+    case TableFormat::Csv:
+    case TableFormat::Html:
+        break;
+    }
+    if (QFileInfo(path).size() > kLargestTextFile) {
+        error = workbookError(path, QStringLiteral("tablica je prevelika"));
+        return false;
+    }
+    QByteArray bytes;
+    if (!readWholeFile(path, bytes, error)) {
+        error = workbookError(path, QStringLiteral("datoteka se ne može pročitati"));
+        return false;
+    }
+    QString reason;
+    const bool read = tableFormatOf(bytes.first(std::min<qsizetype>(bytes.size(), 1024))) == TableFormat::Html
+                          ? readHtmlTable(bytes, table, reason)
+                          : readCsvTable(bytes, table, reason);
+    if (!read)
+        error = workbookError(path, reason);
+    return read;
+}

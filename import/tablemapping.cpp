@@ -1,0 +1,371 @@
+#include "tablemapping.h"
+
+#include "amounttext.h"
+#include "catalogue.h"
+#include "codepage.h"
+#include "fieldpanels.h"
+#include "fieldtexts.h"
+
+#include <QDate>
+#include <QHash>
+
+namespace {
+
+const QString kDotted = QStringLiteral("d.M.yyyy");
+const QString kIso = QStringLiteral("yyyy-MM-dd");
+const QString kDayFirst = QStringLiteral("d/M/yyyy");
+const QString kMonthFirst = QStringLiteral("M/d/yyyy");
+
+// Three whole numbers split by the separator; false for anything else.
+bool threeNumbers(QStringView text, QChar separator, int &a, int &b, int &c)
+{
+    const qsizetype first = text.indexOf(separator);
+    const qsizetype second = first < 0 ? -1 : text.indexOf(separator, first + 1);
+    if (second < 0)
+        return false;
+    bool ok1 = false, ok2 = false, ok3 = false;
+    a = text.first(first).toInt(&ok1);
+    b = text.sliced(first + 1, second - first - 1).toInt(&ok2);
+    c = text.sliced(second + 1).toInt(&ok3);
+    return ok1 && ok2 && ok3;
+}
+
+// A date cell of a workbook may carry a time of day; the book keeps the day.
+QStringView withoutTime(QStringView text)
+{
+    const qsizetype blank = text.indexOf(u' ');
+    return blank < 0 ? text : text.first(blank);
+}
+
+QDate parseDate(const QString &text, const QString &format)
+{
+    const QStringView day = withoutTime(QStringView(text).trimmed());
+    int a = 0, b = 0, c = 0;
+    if (format == kDotted)
+        return readDateText(day.toString());
+    if (format == kIso)
+        return day.size() >= 8 && threeNumbers(day, u'-', a, b, c) && a >= 1000 ? QDate(a, b, c) : QDate();
+    if (!threeNumbers(day, u'/', a, b, c) || c < 1000)
+        return {};
+    return format == kDayFirst ? QDate(c, b, a) : QDate(c, a, b);
+}
+
+// A number cell is the number it holds; a text goes through the amount rule.
+std::optional<QString> amountOf(const SheetTable &table, int column, int row)
+{
+    const QString &text = table.text(column, row);
+    if (table.isNumber(column, row))
+        return formatAmountNumber(QString(text).replace(u',', u'.').toDouble());
+    return stringBroj(text);
+}
+
+QString columnName(const SheetTable &table, int headingRows, int column)
+{
+    const QString heading = headingRows > 0 && column < table.columnCount() ? table.text(column, headingRows - 1) : QString();
+    return heading.isEmpty() ? columnLetters(column) : columnLetters(column) + QStringLiteral(" (") + heading + u')';
+}
+
+// Converts the values of one table: remembers its date formats and where
+// its problems are.
+class FieldReader {
+public:
+    FieldReader(const SheetTable &table, int headingRows, const QMap<int, QString> &chosenFormats, MappedRows &out,
+                QList<int> &ambiguous)
+        : m_table(table), m_headingRows(headingRows), m_chosen(chosenFormats), m_out(out), m_ambiguous(ambiguous)
+    {
+    }
+
+    // The field's text for the book, or nothing with a problem recorded.
+    std::optional<QString> value(const FieldSource &source, Input input, int row, const QString &bookColumn)
+    {
+        if (source.kind == FieldSource::None || (source.kind == FieldSource::Column && !inTable(source.column)))
+            return QString();
+        const bool fromCell = source.kind == FieldSource::Column;
+        const QString &raw = fromCell ? m_table.text(source.column, row) : source.text;
+        if (QStringView(raw).trimmed().isEmpty())
+            return QString();
+        switch (input) {
+        case Input::Date: {
+            const QDate date = parseDate(raw, fromCell ? dateFormat(source.column) : kDotted);
+            if (date.isValid())
+                return dateText(date);
+            return problem(source, row, bookColumn, raw, QStringLiteral("nije datum"));
+        }
+        case Input::Amount:
+        case Input::Number: {
+            const std::optional<QString> amount = fromCell ? amountOf(m_table, source.column, row) : stringBroj(raw);
+            if (!amount)
+                return problem(source, row, bookColumn, raw, QStringLiteral("nije iznos"));
+            const QString code = input == Input::Amount ? currency(source, row) : QString();
+            return code.isEmpty() ? *amount : *amount + u' ' + code;
+        }
+        case Input::Year:
+        case Input::Text:
+        case Input::Composite:
+            break;
+        }
+        return reduceToCp1250(input == Input::Year ? raw.trimmed() : raw);
+    }
+
+    bool isEmptyAt(const FieldSource &source, int row) const
+    {
+        return source.kind != FieldSource::Column || !inTable(source.column)
+               || QStringView(m_table.text(source.column, row)).trimmed().isEmpty();
+    }
+
+private:
+    bool inTable(int column) const { return column >= 0 && column < m_table.columnCount(); }
+
+    QString currency(const FieldSource &source, int row) const
+    {
+        const QString code = source.currencyKind == FieldSource::Column && inTable(source.currencyColumn)
+                                 ? m_table.text(source.currencyColumn, row)
+                             : source.currencyKind == FieldSource::Fixed ? source.currencyText
+                                                                         : QString();
+        return reduceToCp1250(code.trimmed());
+    }
+
+    QString dateFormat(int column)
+    {
+        if (const auto chosen = m_chosen.find(column); chosen != m_chosen.end())
+            return *chosen;
+        if (const auto found = m_detected.find(column); found != m_detected.end())
+            return *found;
+        const QStringList fitting = fittingDateFormats(m_table, column, m_headingRows);
+        if (fitting.size() > 1 && !m_ambiguous.contains(column))
+            m_ambiguous << column;
+        m_detected.insert(column, fitting.first());
+        return fitting.first();
+    }
+
+    std::optional<QString> problem(const FieldSource &source, int row, const QString &bookColumn, const QString &text,
+                                   const QString &reason)
+    {
+        m_out.problems << CellProblem{
+            .sheetRow = m_table.sheetRow(row),
+            .tableColumn = source.kind == FieldSource::Column ? columnName(m_table, m_headingRows, source.column)
+                                                              : QStringLiteral("stalni tekst"),
+            .bookColumn = bookColumn,
+            .text = text,
+            .reason = reason,
+        };
+        return std::nullopt;
+    }
+
+    const SheetTable &m_table;
+    int m_headingRows;
+    const QMap<int, QString> &m_chosen;
+    QHash<int, QString> m_detected;
+    MappedRows &m_out;
+    QList<int> &m_ambiguous;
+};
+
+// The kind of each book column and of its sub-fields; columns past the
+// panel are texts.
+struct ColumnInputs {
+    Input input = Input::Text;
+    QList<Input> subFields = {};
+};
+
+ColumnInputs inputsOf(int bookKind, int bookColumn)
+{
+    const BookKind *kind = ::bookKind(bookKind);
+    if (!kind)
+        return {};
+    const PanelDef &panel = panelFor(*kind);
+    if (bookColumn < 1 || bookColumn > int(panel.columns.size()))
+        return {};
+    const ColumnDef &column = panel.columns[bookColumn - 1];
+    ColumnInputs inputs{.input = column.input};
+    for (const SubFieldDef &sub : column.subFields)
+        inputs.subFields << sub.input;
+    return inputs;
+}
+
+// One line of a composite column, joined as its insert button joins it.
+// Sub-fields without a source take no part; nothing at all when every part
+// is empty.
+std::optional<QString> compositeValue(FieldReader &reader, const QList<FieldSource> &parts, const QList<Input> &inputs,
+                                      int row, const QString &title)
+{
+    QList<SubFieldText> texts;
+    bool anyValue = false;
+    bool failed = false;
+    for (int k = 0; k < parts.size() && k < inputs.size(); ++k) {
+        if (!parts[k].isSet())
+            continue;
+        const std::optional<QString> text = reader.value(parts[k], inputs[k], row, title);
+        failed = failed || !text;
+        anyValue = anyValue || (text && !text->isEmpty());
+        texts << SubFieldText{text.value_or(QString()), inputs[k] == Input::Text};
+    }
+    if (failed)
+        return std::nullopt;
+    return anyValue ? compositeLine(texts) : QString();
+}
+
+// The second table's rows by the text of its match column, in table order.
+QHash<QString, QList<int>> rowsByKey(const SheetTable &table, const LinesMapping &lines)
+{
+    QHash<QString, QList<int>> rows;
+    if (lines.matchColumn < 0 || lines.matchColumn >= table.columnCount())
+        return rows;
+    for (int row = lines.headingRows; row < table.rowCount(); ++row)
+        rows[table.text(lines.matchColumn, row).trimmed()] << row;
+    return rows;
+}
+
+// A line is made of a row whose amount is given; without an amount among
+// the parts, of a row with any value.
+bool givesLine(const FieldReader &reader, const LinesMapping &lines, const QList<Input> &inputs, int row)
+{
+    bool hasAmount = false;
+    bool anyValue = false;
+    for (int k = 0; k < lines.parts.size() && k < inputs.size(); ++k) {
+        const bool empty = reader.isEmptyAt(lines.parts[k], row);
+        if (inputs[k] == Input::Amount && lines.parts[k].kind == FieldSource::Column) {
+            if (empty)
+                return false;
+            hasAmount = true;
+        }
+        anyValue = anyValue || !empty;
+    }
+    return hasAmount || anyValue;
+}
+
+void placeProblems(MappedRows &out, qsizetype from, int row, int column)
+{
+    for (qsizetype i = from; i < out.problems.size(); ++i) {
+        out.problems[i].row = row;
+        out.problems[i].column = column;
+    }
+}
+
+bool rowHasValue(const SheetTable &table, int row)
+{
+    for (int column = 0; column < table.columnCount(); ++column)
+        if (!table.text(column, row).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+} // namespace
+
+QStringList knownDateFormats()
+{
+    return {kDotted, kIso, kDayFirst, kMonthFirst};
+}
+
+QStringList fittingDateFormats(const SheetTable &table, int column, int firstRow)
+{
+    QStringList fitting;
+    QString mostRead = kDotted;
+    int mostReadCount = 0;
+    bool anyText = false;
+    for (const QString &format : knownDateFormats()) {
+        int read = 0;
+        bool all = true;
+        for (int row = firstRow; row < table.rowCount() && column < table.columnCount(); ++row) {
+            const QString &text = table.text(column, row);
+            if (text.trimmed().isEmpty())
+                continue;
+            anyText = true;
+            if (parseDate(text, format).isValid())
+                ++read;
+            else
+                all = false;
+        }
+        if (all)
+            fitting << format;
+        if (read > mostReadCount) {
+            mostReadCount = read;
+            mostRead = format;
+        }
+    }
+    if (!anyText || fitting.isEmpty())
+        return {mostRead};
+    return fitting;
+}
+
+QStringList headingTexts(const SheetTable &table, int headingRows)
+{
+    QStringList texts;
+    for (int row = 0; row < headingRows && row < table.rowCount(); ++row)
+        for (int column = 0; column < table.columnCount(); ++column)
+            texts << table.text(column, row).trimmed();
+    return texts;
+}
+
+QString problemText(const CellProblem &problem)
+{
+    return QStringLiteral("Redak %1, stupac %2, za \"%3\": \"%4\" %5")
+        .arg(problem.sheetRow)
+        .arg(problem.tableColumn, problem.bookColumn, problem.text, problem.reason);
+}
+
+QString columnLetters(int column)
+{
+    QString letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters;
+}
+
+MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const QStringList &bookTitles,
+                    const SheetTable *secondTable)
+{
+    MappedRows out;
+    const int bookColumns = int(bookTitles.size());
+    FieldReader reader(table, mapping.headingRows, mapping.dateFormats, out, out.ambiguousDateColumns);
+
+    const LinesMapping *lines = mapping.lines && secondTable ? &*mapping.lines : nullptr;
+    static const SheetTable kNoTable;
+    FieldReader lineReader(lines ? *secondTable : kNoTable, lines ? lines->headingRows : 0,
+                           lines ? lines->dateFormats : mapping.dateFormats, out, out.ambiguousLineDateColumns);
+    const QHash<QString, QList<int>> secondRows = lines ? rowsByKey(*secondTable, *lines) : QHash<QString, QList<int>>();
+    const QList<Input> lineInputs = lines ? inputsOf(mapping.bookKind, lines->bookColumn).subFields : QList<Input>();
+
+    QList<ColumnInputs> columnInputs;
+    for (const ColumnMapping &column : mapping.columns)
+        columnInputs << inputsOf(mapping.bookKind, column.bookColumn);
+    const bool keyed = mapping.keyColumn >= 0 && mapping.keyColumn < table.columnCount();
+    for (int row = mapping.headingRows; row < table.rowCount(); ++row) {
+        const QString key = keyed ? table.text(mapping.keyColumn, row).trimmed() : QString();
+        if (mapping.stopAtEmptyKey && keyed && key.isEmpty())
+            break;
+        if (!rowHasValue(table, row))
+            continue;
+        QStringList bookRow(bookColumns);
+        for (qsizetype c = 0; c < mapping.columns.size(); ++c) {
+            const ColumnMapping &column = mapping.columns[c];
+            if (column.bookColumn < 1 || column.bookColumn >= bookColumns || (lines && column.bookColumn == lines->bookColumn))
+                continue;
+            const ColumnInputs &inputs = columnInputs[c];
+            const qsizetype problemsBefore = out.problems.size();
+            const QString &title = bookTitles[column.bookColumn];
+            const std::optional<QString> text =
+                inputs.input == Input::Composite ? compositeValue(reader, column.parts, inputs.subFields, row, title)
+                : column.parts.isEmpty()         ? QString()
+                                                 : reader.value(column.parts.first(), inputs.input, row, title);
+            bookRow[column.bookColumn] = text.value_or(QString());
+            placeProblems(out, problemsBefore, int(out.rows.size()), column.bookColumn);
+        }
+        if (lines && lines->bookColumn >= 1 && lines->bookColumn < bookColumns) {
+            QStringList texts;
+            const qsizetype problemsBefore = out.problems.size();
+            for (const int lineRow : secondRows.value(key)) {
+                if (!givesLine(lineReader, *lines, lineInputs, lineRow))
+                    continue;
+                const std::optional<QString> line =
+                    compositeValue(lineReader, lines->parts, lineInputs, lineRow, bookTitles[lines->bookColumn]);
+                if (line)
+                    texts << *line;
+            }
+            bookRow[lines->bookColumn] = texts.join(QStringLiteral("\r\n"));
+            placeProblems(out, problemsBefore, int(out.rows.size()), lines->bookColumn);
+        }
+        out.rows << bookRow;
+        out.documentNumbers << (bookColumns > 2 ? bookRow[2].section(QStringLiteral("; "), 0, 0) : QString());
+    }
+    return out;
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "sheettable.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Where one field of a book row takes its value from.
+struct FieldSource {
+    enum Kind { None, Column, Fixed };
+    Kind kind = None;
+    int column = -1; // of the table (of the second table for lines taken from it)
+    QString text = {}; // the fixed text
+    // Amounts only: the currency code after the number.
+    Kind currencyKind = None;
+    int currencyColumn = -1;
+    QString currencyText = {};
+
+    bool isSet() const { return kind != None; }
+    bool operator==(const FieldSource &) const = default;
+};
+
+// A book column: one source, or one per sub-field of a composite column.
+struct ColumnMapping {
+    int bookColumn = 0;
+    QList<FieldSource> parts = {};
+    bool operator==(const ColumnMapping &) const = default;
+};
+
+// A multi-line column whose lines come from a second table: each of its rows
+// whose match column holds the row's key gives one line, in table order.
+struct LinesMapping {
+    int bookColumn = 0;
+    int headingRows = 1;
+    int matchColumn = -1;
+    QStringList headers = {};
+    QList<FieldSource> parts = {};
+    QMap<int, QString> dateFormats = {};
+    bool operator==(const LinesMapping &) const = default;
+};
+
+// How a client's table becomes rows of one kind of book.
+struct TableMapping {
+    QString name;
+    int bookKind = 0;
+    int headingRows = 1;
+    int keyColumn = -1;
+    // Stop at the first row whose key column is empty; otherwise take every
+    // row with any value.
+    bool stopAtEmptyKey = false;
+    // The texts of the heading rows, row after row: a table with the same
+    // headings is offered this mapping.
+    QStringList headers = {};
+    QList<ColumnMapping> columns = {};
+    // Table column -> date format ("d.M.yyyy", "yyyy-MM-dd", "d/M/yyyy",
+    // "M/d/yyyy") where the user chose one; others are detected.
+    QMap<int, QString> dateFormats = {};
+    std::optional<LinesMapping> lines = {};
+    bool operator==(const TableMapping &) const = default;
+};
+
+// The date formats a column's texts are read in.
+QStringList knownDateFormats();
+
+// The formats in which every non-empty text of the column from firstRow on
+// reads as a date (texts that are dates already as dd.MM.yyyy count for
+// "d.M.yyyy"). More than one: the user must choose; none: the one that reads
+// most of them, or "d.M.yyyy".
+QStringList fittingDateFormats(const SheetTable &table, int column, int firstRow);
+
+// The heading texts of a table as a mapping stores them.
+QStringList headingTexts(const SheetTable &table, int headingRows);
+
+// A cell that cannot become part of a book row.
+struct CellProblem {
+    int sheetRow = 0;      // as the spreadsheet numbers it
+    QString tableColumn;   // "C" or the heading
+    QString bookColumn;    // the book column's title
+    QString text;
+    QString reason;
+    // The cell of the mapped rows it leaves empty.
+    int row = -1;
+    int column = -1;
+};
+QString problemText(const CellProblem &problem);
+
+// The rows a mapping gives, running numbers not yet given, with the document
+// number of each (the first part of its column 2) for the question about
+// documents already in the book; or every cell that could not be read.
+struct MappedRows {
+    QList<QStringList> rows;
+    QStringList documentNumbers;
+    QList<CellProblem> problems;
+    // Columns whose dates can be read in several formats, not chosen yet;
+    // of the table and of the second table.
+    QList<int> ambiguousDateColumns;
+    QList<int> ambiguousLineDateColumns;
+};
+
+// The titles are the book's column titles (row 0 of its grid), which also
+// give the number of columns. The second table is used only when the mapping
+// has lines from it.
+MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const QStringList &bookTitles,
+                    const SheetTable *secondTable = nullptr);
+
+// A spreadsheet's column letters: 0 -> "A", 27 -> "AB".
+QString columnLetters(int column);

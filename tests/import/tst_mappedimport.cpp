@@ -1,0 +1,374 @@
+#include "catalogue.h"
+#include "clientimport.h"
+#include "fieldpanels.h"
+#include "savedmappings.h"
+#include "tablefile.h"
+#include "tablemapping.h"
+#include "workbookbuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kGolden = QStringLiteral(NK_MAPPED_GOLDEN);
+
+// The column titles a book of the kind carries, running number first.
+QStringList bookTitles(int kind)
+{
+    const BookKind &book = *bookKind(kind);
+    QStringList titles{QStringLiteral("R. br.")};
+    for (const ColumnDef &column : panelFor(book).columns)
+        titles << columnTitle(column);
+    while (titles.size() < book.columnCount)
+        titles << QString();
+    return titles;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The .xlsx of the case whose dates are texts yyyy-MM-dd.
+QByteArray isoDateWorkbook()
+{
+    return xlsxBytes({.rows = {
+        {txt("Datum"), txt("Račun"), txt("Dobavljač"), txt("Iznos"), txt("JCD"), txt("Datum JCD")},
+        {{}, {}, {}, txt("(EUR)")},
+        {txt("2025-02-14"), txt("U-7"), txt("Alpe Adria S.p.A."), num(7345.6700000000001), txt("J-1"), txt("2025-02-15")},
+        {txt("2025-03-01"), txt("U-8"), txt("Drugi"), num(12), txt("J-2"), {}},
+        {txt("2025-03-02"), {}, txt("bez broja")},
+        {txt("2025-03-05"), txt("U-9"), txt("iza praznog")},
+    }});
+}
+
+SheetTable readTable(const QString &path)
+{
+    SheetTable table;
+    QString error;
+    if (!readTableFile(path, 0, table, error))
+        qWarning() << error;
+    return table;
+}
+
+QList<QStringList> rowsOf(const QJsonArray &array)
+{
+    QList<QStringList> rows;
+    for (const QJsonValue &row : array) {
+        QStringList cells;
+        for (const QJsonValue &cell : row.toArray())
+            cells << cell.toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+SheetTable tableOf(const QList<QStringList> &rows)
+{
+    SheetTable table(int(rows.value(0).size()), int(rows.size()));
+    for (int row = 0; row < rows.size(); ++row)
+        for (int column = 0; column < rows[row].size(); ++column)
+            table.setText(column, row, rows[row][column]);
+    return table;
+}
+
+} // namespace
+
+class MappedImportTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void goldens_data();
+    void goldens();
+    void csvTexts_data();
+    void csvTexts();
+    void formatsByBytes_data();
+    void formatsByBytes();
+    void ambiguousDatesAskOnce();
+    void savedMappingsRoundTrip();
+    void visibleSheetsAndTheOpeningOne();
+    void karbunicaKindsAsMappings_data();
+    void karbunicaKindsAsMappings();
+};
+
+void MappedImportTest::goldens_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QByteArray>("workbook"); // made here when the case has no table file
+    QTest::newRow("bank CSV, Windows-1250, ';', decimal commas") << "bank_csv_cp1250" << QByteArray();
+    QTest::newRow("UTF-8 CSV with BOM, multi-line quoted texts") << "utf8_bom_multiline" << QByteArray();
+    QTest::newRow(".xlsx with dates as yyyy-MM-dd texts") << "xlsx_iso_dates" << isoDateWorkbook();
+    QTest::newRow("lines from a second table of payments") << "second_payments" << QByteArray();
+    QTest::newRow("HTML table named .xls") << "html_named_xls" << QByteArray();
+    QTest::newRow("bad amounts and dates, every cell named") << "bad_cells" << QByteArray();
+}
+
+void MappedImportTest::goldens()
+{
+    QFETCH(QString, folder);
+    QFETCH(QByteArray, workbook);
+    const QDir caseDir(kGolden + u'/' + folder);
+    QTemporaryDir temp;
+    QString tablePath;
+    if (workbook.isEmpty()) {
+        const QStringList tables = caseDir.entryList({QStringLiteral("table.*")}, QDir::Files);
+        QCOMPARE(tables.size(), 1);
+        tablePath = caseDir.filePath(tables.first());
+    } else {
+        tablePath = temp.filePath(QStringLiteral("tablica.xlsx"));
+        QVERIFY(writeFile(tablePath, workbook));
+    }
+    const std::optional<TableMapping> mapping = mappingFromJson(fileBytes(caseDir.filePath(QStringLiteral("mapping.json"))));
+    QVERIFY(mapping);
+
+    const SheetTable table = readTable(tablePath);
+    QVERIFY(table.rowCount() > 0);
+    QCOMPARE(headingTexts(table, mapping->headingRows), mapping->headers);
+    std::optional<SheetTable> second;
+    if (caseDir.exists(QStringLiteral("second.csv")))
+        second = readTable(caseDir.filePath(QStringLiteral("second.csv")));
+
+    const MappedRows mapped = mapTable(*mapping, table, bookTitles(mapping->bookKind), second ? &*second : nullptr);
+    const QJsonDocument expected = QJsonDocument::fromJson(fileBytes(caseDir.filePath(QStringLiteral("expected.json"))));
+    QStringList problems;
+    for (const CellProblem &problem : mapped.problems)
+        problems << problemText(problem);
+    if (expected.isObject()) {
+        QStringList expectedProblems;
+        for (const QJsonValue &text : expected.object().value(QStringLiteral("problems")).toArray())
+            expectedProblems << text.toString();
+        QCOMPARE(problems, expectedProblems);
+        return;
+    }
+    QCOMPARE(problems, QStringList());
+    QCOMPARE(mapped.ambiguousDateColumns, QList<int>());
+    QCOMPARE(mapped.rows, rowsOf(expected.array()));
+}
+
+void MappedImportTest::csvTexts_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::newRow("tab between fields, blanks kept inside")
+        << QByteArray("a b\tc\n1\t 2 \n") << QList<QStringList>{{"a b", "c"}, {"1", "2"}};
+    QTest::newRow("',' with decimal commas quoted")
+        << QByteArray("x,y\n\"1,5\",2\n") << QList<QStringList>{{"x", "y"}, {"1,5", "2"}};
+    QTest::newRow("';' wins when every line has as many")
+        << QByteArray("a;b,c;d\n1;2,5;3\n") << QList<QStringList>{{"a", "b,c", "d"}, {"1", "2,5", "3"}};
+    QTest::newRow("Windows-1250 letters") << QByteArray("\x8a\x9e;\xe8\xe6\xf0\n")
+                                          << QList<QStringList>{{QStringLiteral("Šž"), QStringLiteral("čćđ")}};
+    QTest::newRow("UTF-8 without BOM") << QByteArray("Đ;ž\n") << QList<QStringList>{{QStringLiteral("Đ"), QStringLiteral("ž")}};
+    QTest::newRow("CR LF and a quoted line break become CR LF")
+        << QByteArray("a;\"b\nc\"\r\n1;2\r\n\r\n") << QList<QStringList>{{"a", "b\r\nc"}, {"1", "2"}};
+    QTest::newRow("short lines padded") << QByteArray("a;b;c\n1\n") << QList<QStringList>{{"a", "b", "c"}, {"1", "", ""}};
+}
+
+void MappedImportTest::csvTexts()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QStringList>, rows);
+    SheetTable table;
+    QString reason;
+    QVERIFY2(readCsvTable(bytes, table, reason), qPrintable(reason));
+    QCOMPARE(table, tableOf(rows));
+}
+
+void MappedImportTest::formatsByBytes_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<int>("format");
+    QTest::newRow("OLE2") << QByteArray::fromHex("D0CF11E0A1B11AE1") + "xx" << int(TableFormat::Xls);
+    QTest::newRow("zip") << QByteArray("PK\x03\x04rest") << int(TableFormat::Xlsx);
+    QTest::newRow("HTML with BOM and blanks") << QByteArray("\xEF\xBB\xBF \r\n<HTML><body>") << int(TableFormat::Html);
+    QTest::newRow("bare table") << QByteArray("<table><tr>") << int(TableFormat::Html);
+    QTest::newRow("CSV") << QByteArray("Datum;Iznos\n") << int(TableFormat::Csv);
+    QTest::newRow("CSV whose first cell starts with <") << QByteArray("<5;x\n") << int(TableFormat::Csv);
+}
+
+void MappedImportTest::formatsByBytes()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(int, format);
+    QCOMPARE(int(tableFormatOf(head)), format);
+}
+
+void MappedImportTest::ambiguousDatesAskOnce()
+{
+    const SheetTable table = tableOf({{"Broj", "Datum"}, {"A", "03/04/2025"}, {"B", "11/12/2025"}});
+    TableMapping mapping;
+    mapping.bookKind = 2;
+    mapping.keyColumn = 0;
+    FieldSource date;
+    date.kind = FieldSource::Column;
+    date.column = 1;
+    mapping.columns = {{.bookColumn = 1, .parts = {date}}};
+    const MappedRows unsure = mapTable(mapping, table, bookTitles(2));
+    QCOMPARE(unsure.ambiguousDateColumns, QList<int>{1});
+    QCOMPARE(fittingDateFormats(table, 1, 1), (QStringList{"d/M/yyyy", "M/d/yyyy"}));
+
+    mapping.dateFormats.insert(1, QStringLiteral("M/d/yyyy"));
+    const MappedRows chosen = mapTable(mapping, table, bookTitles(2));
+    QCOMPARE(chosen.ambiguousDateColumns, QList<int>());
+    QCOMPARE(chosen.rows.value(0).value(1), QStringLiteral("04.03.2025"));
+    QCOMPARE(chosen.rows.value(1).value(1), QStringLiteral("12.11.2025"));
+
+    // A day past 12 settles the order without asking.
+    const SheetTable clear = tableOf({{"Broj", "Datum"}, {"A", "03/04/2025"}, {"B", "13/12/2025"}});
+    QCOMPARE(fittingDateFormats(clear, 1, 1), QStringList{"d/M/yyyy"});
+}
+
+void MappedImportTest::savedMappingsRoundTrip()
+{
+    QTemporaryDir programFolder;
+    const QString folder = mappingFolder(programFolder.path(), QStringLiteral("101"));
+    const std::optional<TableMapping> golden =
+        mappingFromJson(fileBytes(kGolden + QStringLiteral("/second_payments/mapping.json")));
+    QVERIFY(golden);
+    QVERIFY(golden->lines);
+    TableMapping mapping = *golden;
+    mapping.name = QStringLiteral("Banka: izvod/ožujak");
+    mapping.dateFormats.insert(1, QStringLiteral("yyyy-MM-dd"));
+    QString error;
+    QVERIFY2(saveMapping(folder, mapping, error), qPrintable(error));
+    QVERIFY(QFile::exists(folder + QStringLiteral("/Banka_ izvod_ožujak.json")));
+    const QList<TableMapping> saved = savedMappings(folder, mapping.bookKind);
+    QCOMPARE(saved.size(), 1);
+    QVERIFY(saved.first() == mapping);
+    QVERIFY(savedMappings(folder, 0).isEmpty());
+
+    // Saving under the same name replaces it; a damaged file is left out.
+    mapping.keyColumn = 2;
+    QVERIFY(saveMapping(folder, mapping, error));
+    QVERIFY(writeFile(folder + QStringLiteral("/pokvareno.json"), "{\"naziv\": "));
+    QCOMPARE(savedMappings(folder, mapping.bookKind).size(), 1);
+    QCOMPARE(savedMappings(folder, mapping.bookKind).first().keyColumn, 2);
+
+    const SheetTable matching = tableOf({mapping.headers, {"I-9", "01.01.2025", "K", "1"}});
+    const SheetTable other = tableOf({{"Račun", "Datum", "Kupac", "Iznos EUR"}});
+    QCOMPARE(mappingForTable(saved, matching).value_or(TableMapping()).name, mapping.name);
+    QVERIFY(!mappingForTable(saved, other));
+}
+
+void MappedImportTest::visibleSheetsAndTheOpeningOne()
+{
+    const QByteArray workbook =
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><bookViews>"
+        "<workbookView activeTab=\"0\"/></bookViews><sheets>"
+        "<sheet name=\"Lani\" sheetId=\"1\" state=\"hidden\" r:id=\"rId1\"/>"
+        "<sheet name=\"Ožujak\" sheetId=\"2\" r:id=\"rId2\"/><sheet name=\"Travanj\" sheetId=\"3\" r:id=\"rId3\"/>"
+        "</sheets></workbook>";
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("knjiga.xls")); // named as the client named it
+    QVERIFY(writeFile(path, zipBytes({{"xl/workbook.xml", workbook}})));
+    SheetList list;
+    QString error;
+    QVERIFY2(listSheets(path, list, error), qPrintable(error));
+    QCOMPARE(list.sheets.size(), 2);
+    QCOMPARE(list.sheets[0].name, QStringLiteral("Ožujak"));
+    QCOMPARE(list.sheets[0].index, 1);
+    QCOMPARE(list.sheets[1].index, 2);
+    QCOMPARE(list.opening, 0); // the active sheet is hidden: the first visible one
+
+    // An .xls saved under a .csv name is still a workbook.
+    const QString xls = temp.filePath(QStringLiteral("izvod_iz_banke.csv"));
+    QVERIFY(writeFile(xls, xlsBytes({.rows = {{txt("a")}}})));
+    QVERIFY2(listSheets(xls, list, error), qPrintable(error));
+    QCOMPARE(list.sheets.size(), 1);
+    QCOMPARE(list.sheets[0].name, QStringLiteral("List1"));
+    QCOMPARE(readTable(xls).text(0, 0), QStringLiteral("a"));
+
+    const QString csv = temp.filePath(QStringLiteral("izvod.csv"));
+    QVERIFY(writeFile(csv, "a;b\n"));
+    QVERIFY(listSheets(csv, list, error));
+    QCOMPARE(list.sheets.size(), 1);
+}
+
+// The client workbooks of the fixed import: payments in table order, one
+// without an amount, one whose document number differs only in case, a text
+// amount; documents whose walk ends at an empty key although rows follow.
+void MappedImportTest::karbunicaKindsAsMappings_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("mappingFile");
+    QTest::newRow("goods import") << 0 << "roba_uvoz.json";
+    QTest::newRow("goods export") << 1 << "roba_izvoz.json";
+    QTest::newRow("services received") << 2 << "usluge_uvoz.json";
+}
+
+void MappedImportTest::karbunicaKindsAsMappings()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, mappingFile);
+    const BookSheet payments{.rows = {
+        {txt("Datum placanja"), txt("x"), txt("Valuta"), txt("Iznos"), txt("Dokument"), txt("y")},
+        {date(QDate(2024, 3, 10)), {}, txt("EUR"), num(100.5), txt("D-1"), {}},
+        {date(QDate(2024, 3, 11)), {}, txt("EUR"), {}, txt("D-1"), {}},
+        {date(QDate(2024, 3, 12)), {}, txt("EUR"), num(999), txt("d-1"), {}},
+        {date(QDate(2024, 3, 13)), {}, txt("USD"), txt("1.234,56"), txt("D-1"), {}},
+        {date(QDate(2024, 3, 14)), {}, txt("EUR"), num(7.125), txt("D-2"), {}},
+    }};
+    BookSheet documents;
+    if (kind == 0)
+        documents.rows = {
+            {txt("r"), txt("Datum"), txt("Datum isprave"), txt("Broj"), txt("Dobavljac"), txt("Iznos"), txt("Zemlja"), txt("Podrijetlo"), txt("JCD"), txt("JCD datum")},
+            {txt("podnaslov")},
+            {txt("1"), date(QDate(2024, 3, 1)), date(QDate(2024, 2, 28)), txt("D-1"), txt("Šećer d.o.o."), formula(7345.6700000000001), txt("Slovenija"), txt("Italija"), txt("J1"), date(QDate(2024, 3, 2))},
+            {txt("2"), date(QDate(2024, 3, 3)), date(QDate(2024, 3, 3)), txt("D-2"), txt("Drugi"), txt("1.234,56"), txt("Austrija"), txt("Austrija"), txt("J2"), date(QDate(2024, 3, 4))},
+            {txt("3")},
+            {txt("4"), {}, {}, txt("D-3")},
+        };
+    else if (kind == 1)
+        documents.rows = {
+            {txt("datum"), txt("Broj"), txt("a"), txt("b"), txt("Iznos"), txt("Kupac"), txt("JCD"), txt("JCD datum")},
+            {date(QDate(2024, 3, 1)), txt("D-1"), {}, {}, formula(7345.6700000000001), txt("Kupac Čakovec"), txt("J1"), date(QDate(2024, 3, 2))},
+            {date(QDate(2024, 3, 3)), txt("D-2"), {}, {}, txt("1.234,56"), txt("Drugi"), txt("J2"), date(QDate(2024, 3, 5))},
+            {{}, {}, {}, {}, num(5), txt("ne"), {}, {}},
+            {date(QDate(2024, 3, 4)), txt("D-3"), {}, {}, num(1), txt("iza praznog"), {}, {}},
+        };
+    else
+        documents.rows = {
+            {txt("r"), txt("Datum"), txt("Datum isprave"), txt("Broj"), txt("x"), txt("Dobavljac"), txt("Zemlja"), txt("Iznos")},
+            {txt("podnaslov")},
+            {txt("1"), date(QDate(2024, 3, 1)), date(QDate(2024, 2, 28)), txt("D-1"), {}, txt("Usluge Đakovo"), txt("Njemačka"), num(12)},
+            {txt("2"), date(QDate(2024, 3, 3)), date(QDate(2024, 3, 3)), txt("D-2"), {}, txt("Drugi"), txt("Austrija"), {}},
+            {},
+            {txt("4"), {}, {}, txt("D-3")},
+        };
+    const ImportKind &importKind = *::importKind(kind);
+    QTemporaryDir folder;
+    QVERIFY(writeFile(folder.filePath(importKind.documentFile), xlsBytes(documents)));
+    QVERIFY(writeFile(folder.filePath(importKind.paymentFile), xlsBytes(payments)));
+    const QDate entryDate(2024, 4, 30);
+    const QStringList titles = bookTitles(kind);
+
+    ClientTables tables;
+    QString error;
+    QVERIFY2(loadClientTables(importKind, folder.path(), tables, error), qPrintable(error));
+    const std::optional<ImportedRows> fixed = buildImportedRows(importKind, tables, entryDate, int(titles.size()), error);
+    QVERIFY2(fixed, qPrintable(error));
+    QVERIFY(fixed->rows.size() >= 2);
+
+    std::optional<TableMapping> mapping = mappingFromJson(fileBytes(kGolden + "/karbunica/" + mappingFile));
+    QVERIFY(mapping);
+    for (ColumnMapping &column : mapping->columns)
+        for (FieldSource &source : column.parts)
+            if (source.kind == FieldSource::Fixed)
+                source.text = entryDate.toString("dd.MM.yyyy"); // the entry date chosen in the window
+    const SheetTable documentTable = readTable(folder.filePath(importKind.documentFile));
+    const SheetTable paymentTable = readTable(folder.filePath(importKind.paymentFile));
+    const MappedRows mapped = mapTable(*mapping, documentTable, titles, &paymentTable);
+    QCOMPARE(mapped.problems.size(), 0);
+    QCOMPARE(mapped.rows, fixed->rows);
+    QCOMPARE(mapped.documentNumbers, fixed->documentNumbers);
+}
+
+QTEST_GUILESS_MAIN(MappedImportTest)
+#include "tst_mappedimport.moc"

@@ -1,0 +1,237 @@
+#include "bookhistory.h"
+#include "catalogue.h"
+#include "cellfile.h"
+#include "paths.h"
+#include "provisioning.h"
+#include "savedmappings.h"
+#include "testsupport.h"
+#include "textgridmodel.h"
+#include "tfr_uvoz_tablice.h"
+#include "windowsupport.h"
+#include "workbookbuilder.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+const QByteArray kMarch = "Račun;Datum;Kupac;Iznos;Valuta\n"
+                          "U-1;03.03.2025;Kupac Čakovec;1.234,56;EUR\n"
+                          "U-2;04.03.2025;Kupac Graz;99;USD\n";
+const QByteArray kApril = "Račun;Datum;Kupac;Iznos;Valuta\n"
+                          "U-3;01.04.2025;Kupac Beč;10,5;EUR\n";
+
+} // namespace
+
+// The window "Uvoz iz tablice" on the offscreen platform, driven through
+// its controls by name and judged by the book it fills.
+class TestTableImportWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void mappedOnceThenOfferedNextMonth();
+    void unreadableCellsAppendNothing();
+    void documentAlreadyInBookAsksFirst();
+    void keyboardReachesTheMappingWhereItStands();
+
+private:
+    void choose(const QString &name, const QString &text);
+    void typePath(const QString &path);
+    void mapMarch();
+
+    std::unique_ptr<TempDataHome> m_home;
+    std::unique_ptr<Tfr_uvoz_tablice> m_window;
+    TextGridModel m_book{80};
+    BookHistory m_history{&m_book};
+};
+
+void TestTableImportWindow::init()
+{
+    m_window.reset();
+    m_home.reset();
+    m_home = std::make_unique<TempDataHome>();
+    const AppFolders folders(MapaSustava());
+    QString error;
+    QVERIFY(provisionProgramFolder(folders, error));
+    m_book.edit([](TextGrid &grid) {
+        grid.setColumnCount(14);
+        grid.setRowCount(2);
+        grid.clearRows(0, 1);
+    });
+    QVERIFY2(loadCellFile(m_book, folders.templatePath(*bookKind(1)), error), qPrintable(error));
+    m_window = std::make_unique<Tfr_uvoz_tablice>(&m_book, &m_history, folders);
+    m_window->otvori(1, QStringLiteral("101"));
+    m_window->show();
+}
+
+void TestTableImportWindow::choose(const QString &name, const QString &text)
+{
+    auto *combo = m_window->findChild<QComboBox *>(name);
+    QVERIFY2(combo, qPrintable(name));
+    const int at = combo->findText(text);
+    QVERIFY2(at >= 0, qPrintable(name + ": " + text));
+    pick(combo, at);
+}
+
+void TestTableImportWindow::typePath(const QString &path)
+{
+    m_window->ed_tablica->setFocus();
+    m_window->ed_tablica->clear();
+    QTest::keyClicks(m_window->ed_tablica, path);
+    QTest::keyClick(m_window->ed_tablica, Qt::Key_Return);
+}
+
+void TestTableImportWindow::mapMarch()
+{
+    choose("cb_kljuc", "A: Račun");
+    choose("cb_izvor_1_1", "B: Datum");
+    choose("cb_izvor_2_1", "A: Račun");
+    choose("cb_izvor_2_2", "B: Datum");
+    choose("cb_izvor_3_1", "C: Kupac");
+    choose("cb_izvor_5_1", "D: Iznos");
+    choose("cb_valuta_5_1", "E: Valuta");
+}
+
+void TestTableImportWindow::mappedOnceThenOfferedNextMonth()
+{
+    const QString march = m_home->path() + "/ozujak.csv";
+    const QString april = m_home->path() + "/travanj.csv";
+    QVERIFY(writeFile(march, kMarch));
+    QVERIFY(writeFile(april, kApril));
+
+    typePath(march);
+    QCOMPARE(m_window->sg_tablica->model()->rowCount(), 3);
+    mapMarch();
+    QCOMPARE(m_window->sg_rezultat->model()->rowCount(), 2);
+    m_window->ed_naziv->setText("Kupci mjesečno"); // keyClicks types only ASCII
+    {
+        MessageBoxAnswerer answerer;
+        QTest::mouseClick(m_window->bt_uvezi, Qt::LeftButton);
+        QCOMPARE(answerer.texts, QStringList{"Broj uvezenih redova: 2"});
+    }
+    QCOMPARE(m_book.rowCount(), 3);
+    QCOMPARE(m_book.cell(0, 1), "1");
+    QCOMPARE(m_book.cell(2, 1), "U-1; 03.03.2025");
+    QCOMPARE(m_book.cell(3, 1), "Kupac Čakovec");
+    QCOMPARE(m_book.cell(5, 1), "1.234,56 EUR");
+    QCOMPARE(m_book.cell(0, 2), "2");
+    QCOMPARE(m_book.cell(5, 2), "99,00 USD");
+    QCOMPARE(m_book.cell(1, 2), "04.03.2025");
+    QVERIFY(QFile::exists(mappingFolder(AppFolders(MapaSustava()).programFolder(), "101") + "/Kupci mjesečno.json"));
+
+    // The import is one step back.
+    QCOMPARE(m_history.undoText(), "Uvoz iz tablice");
+    m_history.undo();
+    QCOMPARE(m_book.rowCount(), 2);
+    QCOMPARE(m_book.cell(0, 1), "");
+    QCOMPARE(m_book.cell(2, 1), "");
+    m_history.redo();
+    QCOMPARE(m_book.cell(2, 1), "U-1; 03.03.2025");
+    QCOMPARE(m_book.cell(2, 2), "U-2; 04.03.2025");
+
+    // Next month, in a new window: the table with the same headings gets the mapping at once.
+    m_window = std::make_unique<Tfr_uvoz_tablice>(&m_book, &m_history, AppFolders(MapaSustava()));
+    m_window->otvori(1, QStringLiteral("101"));
+    m_window->show();
+    typePath(april);
+    QCOMPARE(m_window->cb_mapiranje->currentText(), "Kupci mjesečno");
+    QCOMPARE(m_window->ed_naziv->text(), "Kupci mjesečno");
+    {
+        MessageBoxAnswerer answerer;
+        QTest::mouseClick(m_window->bt_uvezi, Qt::LeftButton);
+        QCOMPARE(answerer.texts, QStringList{"Broj uvezenih redova: 1"});
+    }
+    QCOMPARE(m_book.rowCount(), 4);
+    QCOMPARE(m_book.cell(0, 3), "3");
+    QCOMPARE(m_book.cell(2, 3), "U-3; 01.04.2025");
+    QCOMPARE(m_book.cell(5, 3), "10,50 EUR");
+
+    // A table with other headings in the same window: the shown mapping's
+    // name goes, so that importing it cannot save over that mapping.
+    const QString other = m_home->path() + "/drugi.csv";
+    QVERIFY(writeFile(other, "Broj;Iznos\nX-1;5\n"));
+    typePath(other);
+    QCOMPARE(m_window->ed_naziv->text(), "");
+    QCOMPARE(m_window->cb_mapiranje->currentText(), "(novo)");
+
+    // Another company has mappings of its own.
+    m_window->otvori(1, QStringLiteral("102"));
+    typePath(april);
+    QCOMPARE(m_window->cb_mapiranje->currentText(), "(novo)");
+    QCOMPARE(m_window->sg_rezultat->model()->rowCount(), 1);
+    QCOMPARE(m_window->sg_rezultat->model()->index(0, 2).data().toString(), "");
+}
+
+void TestTableImportWindow::unreadableCellsAppendNothing()
+{
+    const QString path = m_home->path() + "/los.xls"; // a CSV under an .xls name
+    QVERIFY(writeFile(path, "Račun;Datum;Kupac;Iznos;Valuta\nU-1;03.03.2025;A;12,x;EUR\nU-2;30.02.2025;B;5;EUR\n"));
+    typePath(path);
+    mapMarch();
+    const QAbstractItemModel *rows = m_window->sg_rezultat->model();
+    QCOMPARE(rows->index(0, 5).data().toString(), "12,x");
+    QVERIFY(rows->index(0, 5).data(Qt::BackgroundRole).isValid());
+    QVERIFY(rows->index(0, 5).data(Qt::ToolTipRole).toString().contains("Redak 2, stupac D (Iznos)"));
+    QVERIFY(!rows->index(0, 3).data(Qt::BackgroundRole).isValid());
+    QCOMPARE(m_window->mm_problemi->toPlainText().count('\n'), 2); // three cells: the amount, the date twice
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(m_window->bt_uvezi, Qt::LeftButton);
+    QCOMPARE(answerer.texts.size(), 1);
+    QVERIFY(answerer.texts.first().startsWith("Neke ćelije tablice nije moguće pročitati; ništa nije uvezeno."));
+    QCOMPARE(m_book.rowCount(), 2);
+    QCOMPARE(m_book.cell(0, 1), "");
+    QCOMPARE(m_history.stepCount(), 0);
+}
+
+void TestTableImportWindow::documentAlreadyInBookAsksFirst()
+{
+    const QString path = m_home->path() + "/ozujak.csv";
+    QVERIFY(writeFile(path, kMarch));
+    typePath(path);
+    mapMarch();
+    {
+        MessageBoxAnswerer answerer;
+        QTest::mouseClick(m_window->bt_uvezi, Qt::LeftButton);
+    }
+    QCOMPARE(m_book.rowCount(), 3);
+    {
+        MessageBoxAnswerer answerer; // "Ne" by default
+        QTest::mouseClick(m_window->bt_uvezi, Qt::LeftButton);
+        QCOMPARE(answerer.texts, QStringList{"Dokumenti U-1, U-2 već su u knjizi. Uvesti ih ponovno?"});
+    }
+    QCOMPARE(m_book.rowCount(), 3);
+    {
+        MessageBoxAnswerer answerer({"Da"});
+        QTest::mouseClick(m_window->bt_uvezi, Qt::LeftButton);
+    }
+    QCOMPARE(m_book.rowCount(), 5);
+    QCOMPARE(m_book.cell(0, 4), "4");
+}
+
+void TestTableImportWindow::keyboardReachesTheMappingWhereItStands()
+{
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->cb_mapiranje->setFocus();
+    const QStringList expected{"cb_izvor_1_1", "cb_izvor_2_1", "cb_izvor_2_2", "cb_izvor_3_1"};
+    QStringList reached;
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(reached, expected); // disabled fixed-text fields are passed over
+    choose("cb_izvor_5_1", "(stalni tekst)");
+    m_window->findChild<QComboBox *>("cb_izvor_5_1")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), "ed_tekst_5_1");
+}
+
+QTEST_MAIN(TestTableImportWindow)
+#include "tst_tableimportwindow.moc"
