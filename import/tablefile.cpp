@@ -3,7 +3,7 @@
 #include "biffrecords.h"
 #include "codepage.h"
 #include "filewrite.h"
-#include "freexlguard.h"
+#include "workbookstream.h"
 #include "workbookerrors.h"
 
 #include <archive.h>
@@ -249,7 +249,7 @@ bool listXlsxSheets(const QString &path, SheetList &list)
         else if (reader.name() == u"sheet") {
             const QStringView state = reader.attributes().value(QStringLiteral("state"));
             if (state != u"hidden" && state != u"veryHidden") {
-                list.sheets << SheetEntry{reader.attributes().value(QStringLiteral("name")).toString(), position};
+                list.sheets << SheetEntry{reader.attributes().value(QStringLiteral("name")).toString(), int(list.sheets.size())};
                 visiblePositions << position;
             }
             ++position;
@@ -267,13 +267,12 @@ bool listXlsSheets(const QString &path, SheetList &list)
 {
     enum : quint16 { kEof = 0x000A, kWindow1 = 0x003D, kBoundSheet = 0x0085 };
     QByteArray stream;
-    if (!readGuardedWorkbookStream(path, stream))
+    if (readGuardedWorkbookStream(path, stream) != WorkbookStreamCheck::Sound)
         return false;
     BiffRecordReader records(stream, 0);
     BiffRecord record;
     int activeTab = 0;
     int tab = 0;
-    int worksheet = 0;
     QList<int> visibleTabs;
     while (records.next(record) && record.type != kEof) {
         if (record.type == kWindow1)
@@ -289,10 +288,9 @@ bool listXlsSheets(const QString &path, SheetList &list)
             const QString name = wide ? QString::fromUtf16(reinterpret_cast<const char16_t *>(chars.data()),
                                                             std::min<qsizetype>(count, chars.size() / 2))
                                       : QString::fromLatin1(chars.first(std::min<qsizetype>(count, chars.size())));
-            list.sheets << SheetEntry{name, worksheet};
+            list.sheets << SheetEntry{name, int(list.sheets.size())};
             visibleTabs << tab;
         }
-        worksheet += isWorksheet;
         ++tab;
     }
     list.opening = std::max<qsizetype>(0, visibleTabs.indexOf(activeTab));

@@ -16,7 +16,7 @@ TableFormat tableFormatOf(QByteArrayView head);
 // A worksheet of a workbook, as the spreadsheet lists it.
 struct SheetEntry {
     QString name;
-    int index = 0; // among the worksheets, as readSheet counts them
+    int index = 0; // among the visible worksheets, as readSheet counts them
 };
 
 // The visible worksheets of a workbook, and the one it opens on (the active
