@@ -56,5 +56,5 @@ struct PrintRequest {
     int first = 1;
     int count = 0;
     QString titleLine;
-    QString pdfPath; // offered when the pages are saved as PDF
+    QString pdfName; // offered when the pages are saved as PDF
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -14,4 +16,25 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// The user's documents folder, as the desktop names it, in a fresh temporary
+// folder for as long as it lives.
+class TempDocuments {
+public:
+    TempDocuments()
+    {
+        QDir().mkpath(path());
+        QFile dirs(m_config.filePath("user-dirs.dirs"));
+        if (!dirs.open(QIODevice::WriteOnly))
+            qFatal("cannot write user-dirs.dirs");
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + path().toUtf8() + "\"\n");
+        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    }
+    ~TempDocuments() { qunsetenv("XDG_CONFIG_HOME"); }
+
+    QString path() const { return m_config.filePath("Dokumenti"); }
+
+private:
+    QTemporaryDir m_config;
 };

@@ -3,9 +3,9 @@
 #include "messages.h"
 #include "paintpass.h"
 #include "pdfoutput.h"
+#include "savedialog.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -33,7 +33,7 @@ std::optional<QList<ReportPage>> layOutWithProgress(QWidget *parent, const Repor
 }
 
 void showPrintPreview(QWidget *parent, const ReportPageSetup &page, const QList<ReportPage> &pages,
-                      const QString &pdfPath)
+                      const QString &pdfName)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
@@ -48,24 +48,20 @@ void showPrintPreview(QWidget *parent, const ReportPageSetup &page, const QList<
         save->setObjectName(QStringLiteral("ac_spremi_pdf"));
         save->setToolTip(QStringLiteral("Sprema stranice kao PDF datoteku"));
         QObject::connect(save, &QAction::triggered, &preview,
-                         [&] { savePagesAsPdf(&preview, page, pages, pdfPath); });
+                         [&] { savePagesAsPdf(&preview, page, pages, pdfName); });
     }
     preview.resize(1000, 700);
     preview.exec();
 }
 
 void savePagesAsPdf(QWidget *parent, const ReportPageSetup &page, const QList<ReportPage> &pages,
-                    const QString &pdfPath)
+                    const QString &pdfName)
 {
-    QFileDialog dialog(parent, QStringLiteral("Spremi PDF"), QString(), QStringLiteral("PDF datoteke (*.pdf)"));
-    dialog.setObjectName(QStringLiteral("fd_spremi_pdf"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
     // A name typed without ".pdf" still gives a file that opens as a PDF.
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(pdfPath);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = askSavePath(parent, QStringLiteral("Spremi PDF"), QStringLiteral("PDF datoteke (*.pdf)"),
+                                     QStringLiteral("pdf"), pdfName);
+    if (path.isEmpty())
         return;
-    const QString path = dialog.selectedFiles().constFirst();
     QString error;
     if (!writeReportPdf(pages, page, path, error))
         showMessage(parent, error);

@@ -9,11 +9,12 @@ class QWidget;
 std::optional<QList<ReportPage>> layOutWithProgress(QWidget *parent, const Report &report, const RecordSource &records);
 
 // The pages in the print preview, from which the user prints them or saves
-// them as a PDF file ("Spremi PDF", offering pdfPath).
+// them as a PDF file ("Spremi PDF", offering pdfName).
 void showPrintPreview(QWidget *parent, const ReportPageSetup &page, const QList<ReportPage> &pages,
-                      const QString &pdfPath);
+                      const QString &pdfName);
 
-// Asks for a file name (starting at pdfPath) and writes the pages there; a
-// file that cannot be written is reported.
+// Asks where to write the pages (offering pdfName in the folder of the last
+// file saved, or in the documents folder) and writes them there; a file that
+// cannot be written is reported.
 void savePagesAsPdf(QWidget *parent, const ReportPageSetup &page, const QList<ReportPage> &pages,
-                    const QString &pdfPath);
+                    const QString &pdfName);

@@ -4,6 +4,7 @@
 #include "pdfoutput.h"
 #include "printing.h"
 #include "reportpreview.h"
+#include "testsupport.h"
 #include "textgrid.h"
 #include "windowsupport.h"
 
@@ -295,21 +296,22 @@ private Q_SLOTS:
         QTest::newRow("a name without .pdf gets it") << "poslano" << "poslano.pdf";
     }
 
-    // The user saves from the preview: the name offered is the book's, the
-    // file holds the book's pages.
+    // The user saves from the preview: the name offered is the book's, in the
+    // documents folder; the file holds the book's pages.
     void savePdfWritesTheChosenFile()
     {
         QFETCH(QString, typed);
         QFETCH(QString, written);
+        const TempDocuments documents;
         const QTemporaryDir dir;
         const PrintCase printCase = readCase(kGolden + QStringLiteral("/three_pages"));
         QString templateName;
         const Report report = preparedReport(printCase, templateName);
-        const QString offered = dir.filePath(QStringLiteral("roba_uvoz_v_10.pdf"));
         SaveDialogAnswerer dialog(dir.filePath(typed));
         MessageBoxAnswerer messages;
-        savePagesAsPdf(nullptr, report.page, wholeBookPages(report, printCase.book), offered);
-        QCOMPARE(QDir::cleanPath(dialog.offered), QDir::cleanPath(offered));
+        savePagesAsPdf(nullptr, report.page, wholeBookPages(report, printCase.book),
+                       QStringLiteral("roba_uvoz_v_10.pdf"));
+        QCOMPARE(QDir::cleanPath(dialog.offered), documents.path() + QStringLiteral("/roba_uvoz_v_10.pdf"));
         QVERIFY(messages.texts.isEmpty());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
         const QString text = pdfText(dir.filePath(written));
@@ -331,7 +333,7 @@ private Q_SLOTS:
         const Report report = preparedReport(printCase, templateName);
         SaveDialogAnswerer dialog(chosen);
         MessageBoxAnswerer messages;
-        savePagesAsPdf(nullptr, report.page, wholeBookPages(report, printCase.book), chosen);
+        savePagesAsPdf(nullptr, report.page, wholeBookPages(report, printCase.book), QStringLiteral("knjiga.pdf"));
         QCOMPARE(messages.texts,
                  QStringList{QStringLiteral("PDF datoteku nije moguće spremiti: ") + QDir::toNativeSeparators(chosen)});
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"zakljucano"});
