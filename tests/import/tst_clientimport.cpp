@@ -1,4 +1,5 @@
 #include "clientimport.h"
+#include "localesupport.h"
 #include "textgridmodel.h"
 #include "workbookbuilder.h"
 
@@ -107,6 +108,8 @@ class TestClientImport : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { addMachineLocaleRows(); }
+    void init() { useMachineLocale(); }
     void goldenRowsOfEachKind_data();
     void goldenRowsOfEachKind();
     void numbersFollowTheBook();
