@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -34,7 +35,13 @@ inline double medianMs(const std::function<double()> &run)
     return median(std::move(times));
 }
 
+// The value with a decimal point on every machine: printf would follow the
+// decimal comma that an application object takes from a Croatian locale.
 inline void printFigure(const char *name, double value, const char *unit, int decimals = 0)
 {
-    std::printf("%s: %.*f %s\n", name, decimals, value, unit);
+    const QByteArray number = QByteArray::number(value, 'f', decimals);
+    if (*unit)
+        std::printf("%s: %s %s\n", name, number.constData(), unit);
+    else
+        std::printf("%s: %s\n", name, number.constData());
 }
