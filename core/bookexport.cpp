@@ -273,11 +273,7 @@ bool writeTable(lxw_worksheet *sheet, const TextGrid &book, const ColumnMasks &m
 class PointDecimalsOnThisThread {
 public:
 #ifdef Q_OS_UNIX
-    PointDecimalsOnThisThread()
-        : m_point(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE))),
-          m_previous(m_point ? uselocale(m_point) : nullptr)
-    {
-    }
+    PointDecimalsOnThisThread() : m_point(pointLocale()), m_previous(m_point ? uselocale(m_point) : nullptr) {}
     ~PointDecimalsOnThisThread()
     {
         if (m_point) {
@@ -290,6 +286,18 @@ public:
     bool active() const { return m_point != nullptr; }
 
 private:
+    // The process's locale with the C numbers; null when out of memory.
+    static locale_t pointLocale()
+    {
+        const locale_t base = duplocale(LC_GLOBAL_LOCALE);
+        if (!base)
+            return nullptr;
+        const locale_t point = newlocale(LC_NUMERIC_MASK, "C", base);
+        if (!point)
+            freelocale(base);
+        return point;
+    }
+
     locale_t m_point;
     locale_t m_previous;
 #else
