@@ -13,7 +13,9 @@
 bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString &error)
 {
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
+    // Qt's commit() renames the file into place even when its last buffered
+    // write failed (a full disk), so the bytes are flushed and checked first.
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit()) {
         syncFolderOf(path);
         return true;
     }

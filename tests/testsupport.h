@@ -5,6 +5,11 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 // Points XDG_DATA_HOME (the application-data folder on Linux) at a fresh
 // temporary folder for as long as it lives: no test touches the real one.
 class TempDataHome {
@@ -38,3 +43,27 @@ public:
 private:
     QTemporaryDir m_config;
 };
+
+#ifdef Q_OS_UNIX
+// While it lives no file of this process grows past the limit, as on a disk
+// that is full: a write beyond it fails instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : m_handler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        const rlimit limit{bytes, m_old.rlim_max};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            qFatal("cannot limit the size of files");
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int);
+};
+#endif
