@@ -24,7 +24,8 @@ bool writeReportPdf(const QList<ReportPage> &pages, const ReportPageSetup &page,
             return false;
         }
     }
-    if (!file.commit())
+    // commit() alone would rename a file whose last write failed into place.
+    if (!file.flush() || !file.commit())
         return false;
     error.clear();
     return true;

@@ -278,6 +278,32 @@ private Q_SLOTS:
         }
     }
 
+#ifdef Q_OS_UNIX
+    // The disk fills while the PDF is written: no success, the old file stays.
+    void aPdfOntoAFullDiskFailsAndKeepsTheOldFile()
+    {
+        const QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("knjiga.pdf"));
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write("stari PDF"), 9);
+        old.close();
+        QString error;
+        bool written = true;
+        {
+            // An empty page's PDF is larger than this, yet small enough to
+            // be written in one go when the file is closed.
+            const FileSizeLimit full(256);
+            written = writeReportPdf({ReportPage()}, ReportPageSetup(), pdf, error);
+        }
+        QVERIFY(!written);
+        QCOMPARE(error, QStringLiteral("PDF datoteku nije moguće spremiti: ") + QDir::toNativeSeparators(pdf));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("stari PDF"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("knjiga.pdf")});
+    }
+#endif
+
     void aPdfThatCannotBeWrittenLeavesNoFile()
     {
         const QTemporaryDir dir;
