@@ -1,12 +1,14 @@
 #include "messages.h"
 #include "program.h"
 #include "programlock.h"
+#include "startup.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    prepareApplication(application);
     QApplication::setApplicationName(QStringLiteral("Raravazo_Veveve"));
     QApplication::setQuitOnLastWindowClosed(false);
 

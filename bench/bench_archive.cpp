@@ -101,7 +101,7 @@ int main()
         std::printf("zip_1_40mb: zip is not installed, no baseline and no ratio\n");
     } else {
         printFigure("zip_1_40mb", median(theirs), "ms");
-        std::printf("archive_ratio: %.2f\n", median(ours) / median(theirs));
+        printFigure("archive_ratio", median(ours) / median(theirs), "", 2);
     }
 
     archiveMs(folders);

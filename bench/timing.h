@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -56,7 +57,13 @@ inline PairedMs interleavedMedianMs(const std::function<double()> &baseline, con
     return {median(std::move(baselineTimes)), median(std::move(measuredTimes))};
 }
 
+// The value with a decimal point on every machine: printf would follow the
+// decimal comma that an application object takes from a Croatian locale.
 inline void printFigure(const char *name, double value, const char *unit, int decimals = 0)
 {
-    std::printf("%s: %.*f %s\n", name, decimals, value, unit);
+    const QByteArray number = QByteArray::number(value, 'f', decimals);
+    if (*unit)
+        std::printf("%s: %s %s\n", name, number.constData(), unit);
+    else
+        std::printf("%s: %s\n", name, number.constData());
 }

@@ -13,6 +13,7 @@
 
 #include <xlsxwriter.h>
 
+#include <locale.h>
 #include <future>
 #include <optional>
 #include <vector>
@@ -265,10 +266,57 @@ bool writeTable(lxw_worksheet *sheet, const TextGrid &book, const ColumnMasks &m
     return true;
 }
 
+// libxlsxwriter writes numbers (cell values, column widths, margins) with
+// printf, which follows the C library's locale: under a decimal comma it
+// writes "9999,99" and no spreadsheet opens the workbook. While one lives,
+// this thread writes numbers with a point whatever the caller's locale.
+class PointDecimalsOnThisThread {
+public:
+#ifdef Q_OS_UNIX
+    PointDecimalsOnThisThread() : m_point(pointLocale()), m_previous(m_point ? uselocale(m_point) : nullptr) {}
+    ~PointDecimalsOnThisThread()
+    {
+        if (m_point) {
+            uselocale(m_previous);
+            freelocale(m_point);
+        }
+    }
+
+    // False when the locale could not be made (out of memory).
+    bool active() const { return m_point != nullptr; }
+
+private:
+    // The process's locale with the C numbers; null when out of memory.
+    static locale_t pointLocale()
+    {
+        const locale_t base = duplocale(LC_GLOBAL_LOCALE);
+        if (!base)
+            return nullptr;
+        const locale_t point = newlocale(LC_NUMERIC_MASK, "C", base);
+        if (!point)
+            freelocale(base);
+        return point;
+    }
+
+    locale_t m_point;
+    locale_t m_previous;
+#else
+    // Qt leaves the C library's locale at "C" on other systems.
+    bool active() const { return true; }
+#endif
+    PointDecimalsOnThisThread(const PointDecimalsOnThisThread &) = delete;
+    PointDecimalsOnThisThread &operator=(const PointDecimalsOnThisThread &) = delete;
+};
+
 // Builds the workbook at the path, all or nothing.
 bool buildWorkbook(const TextGrid &book, const BookKind &kind, const ExportHeading &heading, const QString &path,
                    const QString &scratchFolder, QString &error)
 {
+    const PointDecimalsOnThisThread pointDecimals;
+    if (!pointDecimals.active()) {
+        error = exportFailed(QStringLiteral("brojeve tablice nije moguće zapisati s decimalnom točkom."));
+        return false;
+    }
     QByteArray tmpdir = QFile::encodeName(scratchFolder);
     lxw_workbook_options options{LXW_TRUE, tmpdir.data(), LXW_FALSE};
     lxw_workbook *workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);

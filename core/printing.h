@@ -57,5 +57,5 @@ struct PrintRequest {
     int count = 0;
     QString titleLine;
     QString company; // the open book's company number: its register row names the printout
-    QString pdfPath; // offered when the pages are saved as PDF
+    QString pdfName; // offered when the pages are saved as PDF
 };

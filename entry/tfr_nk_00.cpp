@@ -37,7 +37,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTime>
 
 #include <algorithm>
@@ -461,10 +460,9 @@ void Tfr_nk_00::bt_izvozClick()
     }
     const BookKind &kind = *bookKind(m_choice.kind);
     const QString bookFile = bookFileName(m_choice.company, m_choice.year, kind);
-    const QString suggested = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/')
-                              + QFileInfo(bookFile).completeBaseName() + QStringLiteral(".xlsx");
     const QString path = askSavePath(this, QStringLiteral("Izvoz nadzorne knjige"),
-                                     QStringLiteral("Excel tablica (*.xlsx)"), QStringLiteral("xlsx"), suggested);
+                                     QStringLiteral("Excel tablica (*.xlsx)"), QStringLiteral("xlsx"),
+                                     QFileInfo(bookFile).completeBaseName() + QStringLiteral(".xlsx"));
     if (path.isEmpty())
         return;
     const ExportHeading heading{m_companyLinesLookup ? m_companyLinesLookup(m_choice.company) : CompanyLines{},

@@ -9,6 +9,7 @@
 #include "runningnumberedit.h"
 #include "textgridmodel.h"
 
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -106,8 +107,9 @@ void Tfr_nk_00::bt_ispisClick()
         return;
     request->titleLine = bookTitleLine(cb_nk->currentText(), se_godina->text());
     request->company = m_choice.company;
-    QString pdfPath = m_folders.bookFilePath(m_choice.company, m_choice.year, *bookKind(m_choice.kind));
-    request->pdfPath = pdfPath.replace(pdfPath.size() - 4, 4, QStringLiteral(".pdf"));
+    request->pdfName = QFileInfo(bookFileName(m_choice.company, m_choice.year, *bookKind(m_choice.kind)))
+                           .completeBaseName()
+                       + QStringLiteral(".pdf");
     Q_EMIT printRequested(*request);
 }
 

@@ -26,7 +26,8 @@ PaintResult writeReportPdf(const QList<ReportPage> &pages, const ReportPageSetup
         file.cancelWriting();
         return result;
     }
-    if (!file.commit())
+    // commit() alone would rename a file whose last write failed into place.
+    if (!file.flush() || !file.commit())
         return PaintResult::Failed;
     error.clear();
     return PaintResult::Painted;

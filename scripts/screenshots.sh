@@ -60,7 +60,9 @@ export DISPLAY=":$display"
 openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
-XDG_DATA_HOME="$scratch/data" ASAN_OPTIONS=detect_leaks=0 "$program" >/dev/null 2>&1 &
+# As on a Croatian desktop.
+LANG=hr_HR.UTF-8 LC_ALL=hr_HR.UTF-8 XDG_DATA_HOME="$scratch/data" ASAN_OPTIONS=detect_leaks=0 \
+  "$program" >/dev/null 2>&1 &
 pids+=($!)
 
 window() {

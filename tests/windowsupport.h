@@ -3,9 +3,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 
 // Answers the message boxes a test provokes: notes each text and presses the
@@ -40,6 +43,38 @@ private:
     }
 
     QStringList m_answers;
+    QTimer m_timer;
+};
+
+// Answers the file dialogs a test provokes: notes the path each offers and
+// types the next path given, or cancels when none is left.
+class FileDialogAnswerer : public QObject {
+public:
+    explicit FileDialogAnswerer(QStringList paths) : m_paths(std::move(paths))
+    {
+        connect(&m_timer, &QTimer::timeout, this, &FileDialogAnswerer::answer);
+        m_timer.start(5);
+    }
+
+    QStringList offered;
+
+private:
+    void answer()
+    {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        offered << dialog->selectedFiles().value(0);
+        if (m_paths.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+        name->setText(m_paths.takeFirst());
+        QTest::keyClick(name, Qt::Key_Return);
+    }
+
+    QStringList m_paths;
     QTimer m_timer;
 };
 

@@ -2,11 +2,11 @@
 
 #include "messages.h"
 #include "pdfoutput.h"
+#include "savedialog.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -209,9 +209,9 @@ void PageView::paintEvent(QPaintEvent *)
     }
 }
 
-ReportPreview::ReportPreview(const ReportPageSetup &page, const QList<ReportPage> &pages, const QString &pdfPath,
+ReportPreview::ReportPreview(const ReportPageSetup &page, const QList<ReportPage> &pages, const QString &pdfName,
                              QWidget *parent)
-    : QDialog(parent), m_page(page), m_pages(pages), m_pdfPath(pdfPath)
+    : QDialog(parent), m_page(page), m_pages(pages), m_pdfName(pdfName)
 {
     setObjectName(QStringLiteral("pv_ispis"));
     setWindowTitle(QStringLiteral("Pregled ispisa"));
@@ -235,7 +235,7 @@ ReportPreview::ReportPreview(const ReportPageSetup &page, const QList<ReportPage
     connect(addAction("ac_ispis", QStringLiteral("Ispis"), QStringLiteral("Ispisuje stranice na pisač"), QKeySequence::Print),
             &QAction::triggered, this, &ReportPreview::printOnPaper);
     connect(addAction("ac_spremi_pdf", QStringLiteral("Spremi PDF"), QStringLiteral("Sprema stranice kao PDF datoteku")),
-            &QAction::triggered, this, [this] { savePagesAsPdf(this, m_page, m_pages, m_pdfPath); });
+            &QAction::triggered, this, [this] { savePagesAsPdf(this, m_page, m_pages, m_pdfName); });
     toolBar->addSeparator();
     connect(addAction("ac_smanji", QStringLiteral("Smanji"), QStringLiteral("Smanjuje stranice"), QKeySequence::ZoomOut),
             &QAction::triggered, this, [this] { m_view->zoomBy(1 / kZoomStep); });
@@ -280,22 +280,19 @@ void ReportPreview::printOnPaper()
 }
 
 void showPrintPreview(QWidget *parent, const ReportPageSetup &page, const QList<ReportPage> &pages,
-                      const QString &pdfPath)
+                      const QString &pdfName)
 {
-    ReportPreview preview(page, pages, pdfPath, parent);
+    ReportPreview preview(page, pages, pdfName, parent);
     preview.exec();
 }
 
 void savePagesAsPdf(QWidget *parent, const ReportPageSetup &page, const QList<ReportPage> &pages,
-                    const QString &pdfPath)
+                    const QString &pdfName)
 {
-    QFileDialog dialog(parent, QStringLiteral("Spremi PDF"), QString(), QStringLiteral("PDF datoteke (*.pdf)"));
-    dialog.setObjectName(QStringLiteral("fd_spremi_pdf"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
     // A name typed without ".pdf" still gives a file that opens as a PDF.
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(pdfPath);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = askSavePath(parent, QStringLiteral("Spremi PDF"), QStringLiteral("PDF datoteke (*.pdf)"),
+                                     QStringLiteral("pdf"), pdfName);
+    if (path.isEmpty())
         return;
-    writePdfWithProgress(parent, page, pages, dialog.selectedFiles().constFirst());
+    writePdfWithProgress(parent, page, pages, path);
 }

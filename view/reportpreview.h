@@ -54,13 +54,13 @@ private:
 };
 
 // The print preview "Pregled ispisa": the pages, "Ispis" to print them on
-// paper and "Spremi PDF" to write them to a file (offering pdfPath); each
+// paper and "Spremi PDF" to write them to a file (offering pdfName); each
 // shows its progress and can be cancelled.
 class ReportPreview : public QDialog {
     Q_OBJECT
 
 public:
-    ReportPreview(const ReportPageSetup &page, const QList<ReportPage> &pages, const QString &pdfPath,
+    ReportPreview(const ReportPageSetup &page, const QList<ReportPage> &pages, const QString &pdfName,
                   QWidget *parent = nullptr);
 
     PageView *view() const { return m_view; }
@@ -70,7 +70,7 @@ private:
 
     const ReportPageSetup m_page;
     const QList<ReportPage> &m_pages;
-    QString m_pdfPath;
+    QString m_pdfName;
     PageView *m_view = nullptr;
     QSpinBox *m_pageNumber = nullptr;
 };
@@ -81,10 +81,11 @@ bool writePdfWithProgress(QWidget *parent, const ReportPageSetup &page, const QL
                           const QString &path);
 
 void showPrintPreview(QWidget *parent, const ReportPageSetup &page, const QList<ReportPage> &pages,
-                      const QString &pdfPath);
+                      const QString &pdfName);
 
-// Asks for a file name (starting at pdfPath) and writes the pages there,
-// with a progress window that can cancel; a file that cannot be written is
+// Asks where to write the pages (offering pdfName in the folder of the last
+// file saved, or in the documents folder) and writes them there with a
+// progress window that can cancel; a file that cannot be written is
 // reported, a cancelled one is not written at all.
 void savePagesAsPdf(QWidget *parent, const ReportPageSetup &page, const QList<ReportPage> &pages,
-                    const QString &pdfPath);
+                    const QString &pdfName);

@@ -20,5 +20,5 @@ void Tfr_nk_grid::printReport(const PrintRequest &request, const TitleBlock &tit
                                .value = [&book](int row, const QString &field) { return GetFieldValue(book, row, field); }};
     const std::optional<QList<ReportPage>> pages = layOutWithProgress(this, rp_nk, records);
     if (pages)
-        showPrintPreview(this, rp_nk.page, *pages, request.pdfPath);
+        showPrintPreview(this, rp_nk.page, *pages, request.pdfName);
 }

@@ -6,8 +6,22 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace {
+
+// Where the last file was saved this run: the next file most likely goes
+// beside it.
+QString g_lastFolder;
+
+// Never the program's hidden data folder, where a user does not look.
+QString offeredFolder()
+{
+    if (!g_lastFolder.isEmpty() && QFileInfo(g_lastFolder).isDir())
+        return g_lastFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
 
 bool mayReplace(QWidget *parent, const QString &path)
 {
@@ -25,9 +39,9 @@ bool mayReplace(QWidget *parent, const QString &path)
 } // namespace
 
 QString askSavePath(QWidget *parent, const QString &title, const QString &nameFilter, const QString &suffix,
-                    const QString &suggested)
+                    const QString &fileName)
 {
-    QFileDialog dialog(parent, title, QFileInfo(suggested).absolutePath(), nameFilter);
+    QFileDialog dialog(parent, title, offeredFolder(), nameFilter);
     dialog.setObjectName(QStringLiteral("dlg_spremi"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
@@ -38,11 +52,13 @@ QString askSavePath(QWidget *parent, const QString &title, const QString &nameFi
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Vrsta datoteke:"));
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Spremi"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Odustani"));
-    dialog.selectFile(QFileInfo(suggested).fileName());
+    dialog.selectFile(fileName);
     while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         const QString path = dialog.selectedFiles().constFirst();
-        if (!QFileInfo::exists(path) || mayReplace(parent, path))
+        if (!QFileInfo::exists(path) || mayReplace(parent, path)) {
+            g_lastFolder = QFileInfo(path).absolutePath();
             return path;
+        }
     }
     return {};
 }

@@ -4,8 +4,10 @@
 
 class QWidget;
 
-// Asks where to write a file, starting at the suggested path, in Croatian.
-// The file name gets the suffix when it has none; a file that exists is
-// replaced only when the user says so. Empty when the user cancels.
+// Asks where to write a file, in Croatian, offering the file name in the
+// folder the user last saved into during this run, or in the documents
+// folder the first time (and when that folder is gone). The file name gets
+// the suffix when it has none; a file that exists is replaced only when the
+// user says so. Empty when the user cancels.
 QString askSavePath(QWidget *parent, const QString &title, const QString &nameFilter, const QString &suffix,
-                    const QString &suggested);
+                    const QString &fileName);

@@ -1,4 +1,5 @@
 #include "amountcells.h"
+#include "localesupport.h"
 
 #include <QTest>
 
@@ -8,6 +9,8 @@ class TestAmountCells : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { addMachineLocaleRows(); }
+    void init() { useMachineLocale(); }
     void textOutAndIn_data();
     void textOutAndIn();
     void readingCells_data();

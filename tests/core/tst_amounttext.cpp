@@ -1,4 +1,5 @@
 #include "amounttext.h"
+#include "localesupport.h"
 
 #include <QTest>
 
@@ -6,6 +7,8 @@ class TestAmountText : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { addMachineLocaleRows(); }
+    void init() { useMachineLocale(); }
     void normalisedAmounts_data();
     void normalisedAmounts();
     void notNumbers_data();

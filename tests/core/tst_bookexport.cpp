@@ -2,6 +2,7 @@
 #include "printing.h"
 #include "catalogue.h"
 #include "gridsupport.h"
+#include "localesupport.h"
 #include "xlsxsupport.h"
 
 #include <QDir>
@@ -40,7 +41,9 @@ class TestBookExport : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
+    void initTestCase_data() { addMachineLocaleRows(); }
+    void init();
+    void numbersKeepTheirPoint();
     void cells_data();
     void cells();
     void oneNumberFormatPerCurrency();
@@ -55,16 +58,31 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_dir;
+    QString m_goodsPath;
     XlsxWorkbook m_goods;
 };
 
-void TestBookExport::initTestCase()
+void TestBookExport::init()
 {
-    const QString path = m_dir.filePath("goods.xlsx");
+    useMachineLocale();
+    m_goodsPath = m_dir.filePath("goods.xlsx");
     QString error;
-    QVERIFY2(exportBook(goodsBook(), *bookKind(0), goodsHeading(), path, error), qPrintable(error));
-    m_goods = readXlsx(path);
+    QVERIFY2(exportBook(goodsBook(), *bookKind(0), goodsHeading(), m_goodsPath, error), qPrintable(error));
+    m_goods = readXlsx(m_goodsPath);
     QVERIFY(!m_goods.cells.isEmpty());
+}
+
+// libxlsxwriter writes numbers with printf: under a decimal comma the sheet
+// would hold "1234,5" and no spreadsheet would open it.
+void TestBookExport::numbersKeepTheirPoint()
+{
+    const QByteArray sheet = xlsxParts(m_goodsPath).value("xl/worksheets/sheet1.xml");
+    for (const QByteArray expected :
+         {QByteArray(R"(<c r="H9" s="5"><v>1234.5</v></c>)"), QByteArray(R"(<c r="H8" s="6"><v>2.5</v></c>)"),
+          QByteArray(R"(<col min="1" max="1" width="5.7109375" customWidth="1"/>)"),
+          QByteArray(R"(<col min="2" max="2" width="11.42578125" customWidth="1"/>)"),
+          QByteArray(R"(<pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/>)")})
+        QVERIFY2(sheet.contains(expected), expected.constData());
 }
 
 void TestBookExport::cells_data()

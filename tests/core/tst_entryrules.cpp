@@ -1,4 +1,5 @@
 #include "fieldtexts.h"
+#include "localesupport.h"
 #include "runningnumbers.h"
 #include "textgrid.h"
 
@@ -10,6 +11,8 @@ class TestEntryRules : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { addMachineLocaleRows(); }
+    void init() { useMachineLocale(); }
     void runningNumbers_data();
     void runningNumbers();
     void onlyEntryWithoutItsNumberStaysAnEntry();

@@ -1,72 +1,15 @@
 #include "combos.h"
 #include "entryfixture.h"
+#include "testsupport.h"
 #include "fieldwidgets.h"
 #include "windowsupport.h"
 #include "xlsxsupport.h"
 
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-
-namespace {
-
-// Answers the file dialogs a test provokes: notes the path each offers and
-// types the next path given, or cancels when none is left.
-class FileDialogAnswerer : public QObject {
-public:
-    explicit FileDialogAnswerer(QStringList paths) : m_paths(std::move(paths))
-    {
-        connect(&m_timer, &QTimer::timeout, this, &FileDialogAnswerer::answer);
-        m_timer.start(5);
-    }
-
-    QStringList offered;
-
-private:
-    void answer()
-    {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        offered << dialog->selectedFiles().value(0);
-        if (m_paths.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
-        name->setText(m_paths.takeFirst());
-        QTest::keyClick(name, Qt::Key_Return);
-    }
-
-    QStringList m_paths;
-    QTimer m_timer;
-};
-
-// The user's documents folder, as the desktop names it.
-class TempDocuments {
-public:
-    TempDocuments()
-    {
-        QDir().mkpath(path());
-        QFile dirs(m_config.filePath("user-dirs.dirs"));
-        if (!dirs.open(QIODevice::WriteOnly))
-            qFatal("cannot write user-dirs.dirs");
-        dirs.write("XDG_DOCUMENTS_DIR=\"" + path().toUtf8() + "\"\n");
-        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-    }
-    ~TempDocuments() { qunsetenv("XDG_CONFIG_HOME"); }
-
-    QString path() const { return m_config.filePath("Dokumenti"); }
-
-private:
-    QTemporaryDir m_config;
-};
-
-} // namespace
 
 class TestExport : public QObject {
     Q_OBJECT
@@ -80,6 +23,7 @@ private Q_SLOTS:
     void nothingChosenStopsBeforeTheDialog();
     void unwritableFolderGivesAMessageAndNoFile();
     void existingFileIsReplacedOnlyWhenTheUserSays();
+    void theFolderLastSavedIntoIsOfferedNext();
 
 private:
     void openGoodsBook();
@@ -246,6 +190,27 @@ void TestExport::existingFileIsReplacedOnlyWhenTheUserSays()
     clickIzvoz();
     QCOMPARE(messages.texts.value(0), question);
     QCOMPARE(readXlsx(path).cells.value("D8").value, "Škoda d.d.");
+}
+
+// Documents the first time, then where the user saved last, unless that
+// folder is gone meanwhile; never the program's hidden data folder.
+void TestExport::theFolderLastSavedIntoIsOfferedNext()
+{
+    openGoodsBook();
+    addEntry();
+    const QString name = "100_2012_roba_uvoz_v_10.xlsx";
+    const QString chosen = m_out->filePath("Klijenti/Alfa");
+    QVERIFY(QDir().mkpath(chosen));
+    MessageBoxAnswerer messages;
+    FileDialogAnswerer dialogs({chosen + "/ozujak.xlsx", chosen + "/travanj.xlsx"});
+    clickIzvoz();
+    clickIzvoz();
+    QVERIFY(QDir(chosen).removeRecursively());
+    clickIzvoz();
+
+    QCOMPARE(dialogs.offered,
+             QStringList({m_documents->path() + "/" + name, chosen + "/" + name, m_documents->path() + "/" + name}));
+    QCOMPARE(messages.texts.size(), 2);
 }
 
 QTEST_MAIN(TestExport)

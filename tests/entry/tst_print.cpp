@@ -136,7 +136,9 @@ private Q_SLOTS:
         QCOMPARE(fixture.requests[0].count, 10);
         QCOMPARE(fixture.requests[0].titleLine,
                  QStringLiteral("Nadzorna knjiga - trgovina robom, uvoz - %1. godina").arg(QDate::currentDate().year()));
-        QVERIFY(fixture.requests[0].pdfPath.endsWith(QStringLiteral("_roba_uvoz_v_10.pdf")));
+        // A name alone: where it goes is the save dialog's choice.
+        QCOMPARE(fixture.requests[0].pdfName,
+                 QStringLiteral("100_%1_roba_uvoz_v_10.pdf").arg(QDate::currentDate().year()));
         QCOMPARE(fixture.requests[1].first, 4);
         QCOMPARE(fixture.requests[1].count, 1);
     }

@@ -1,5 +1,6 @@
 #include "cellvalues.h"
 #include "clientimport.h"
+#include "localesupport.h"
 #include "textgridmodel.h"
 #include "workbookbuilder.h"
 
@@ -108,6 +109,8 @@ class TestClientImport : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { addMachineLocaleRows(); }
+    void init() { useMachineLocale(); }
     void goldenRowsOfEachKind_data();
     void goldenRowsOfEachKind();
     void numbersFollowTheBook();

@@ -1,6 +1,7 @@
 #include "bookexport.h"
 #include "catalogue.h"
 #include "gridsupport.h"
+#include "localesupport.h"
 #include "printing.h"
 #include "sheettable.h"
 
@@ -47,7 +48,8 @@ class TestExportReadBack : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
+    void initTestCase_data() { addMachineLocaleRows(); }
+    void init();
     void headingComesBack();
     void everyBookTextComesBack();
 
@@ -84,11 +86,13 @@ QHash<QString, Expected> TestExportReadBack::changed()
     };
 }
 
-void TestExportReadBack::initTestCase()
+void TestExportReadBack::init()
 {
+    useMachineLocale();
     const QString path = m_dir.filePath("knjiga.xlsx");
     QString error;
     QVERIFY2(exportBook(m_book, *bookKind(0), goodsHeading(), path, error), qPrintable(error));
+    m_sheet = SheetTable();
     QVERIFY2(readXlsxSheet(path, 0, m_sheet, error), qPrintable(error));
     QCOMPARE(m_sheet.sheetRow(0), 1);
     QCOMPARE(m_sheet.columnCount(), m_book.columnCount());

@@ -1,3 +1,4 @@
+#include "localesupport.h"
 #include "sheettable.h"
 #include "workbookbuilder.h"
 
@@ -12,6 +13,8 @@ class TestWorkbooks : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { addMachineLocaleRows(); }
+    void init() { useMachineLocale(); }
     void cellTexts_data();
     void cellTexts();
     void shownSheet_data();
@@ -240,7 +243,7 @@ void TestWorkbooks::unreadableFiles()
     QFETCH(QString, reason);
     const QString path = m_dir.filePath(name);
     if (name.startsWith("folder"))
-        QVERIFY(QDir(m_dir.path()).mkdir(name));
+        QVERIFY(QDir(m_dir.path()).mkpath(name)); // it stays for the next locale
     else if (!bytes.isEmpty())
         QVERIFY(writeFile(path, bytes));
     SheetTable table(1, 1);

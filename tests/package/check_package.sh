@@ -42,7 +42,7 @@ for name in Maintainer Section Priority Description Installed-Size; do
   [ -n "$(field $name)" ] || fail "no $name field"
 done
 depends=$(field Depends)
-for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation; do
+for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation qt6-translations-l10n; do
   grep -qE "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 

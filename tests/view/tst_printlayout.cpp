@@ -5,6 +5,7 @@
 #include "pdfoutput.h"
 #include "printing.h"
 #include "reportpreview.h"
+#include "testsupport.h"
 #include "textgrid.h"
 #include "windowsupport.h"
 
@@ -392,6 +393,32 @@ private Q_SLOTS:
         }
     }
 
+#ifdef Q_OS_UNIX
+    // The disk fills while the PDF is written: no success, the old file stays.
+    void aPdfOntoAFullDiskFailsAndKeepsTheOldFile()
+    {
+        const QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("knjiga.pdf"));
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write("stari PDF"), 9);
+        old.close();
+        QString error;
+        bool written = true;
+        {
+            // An empty page's PDF is larger than this, yet small enough to
+            // be written in one go when the file is closed.
+            const FileSizeLimit full(256);
+            written = writeReportPdf({ReportPage()}, ReportPageSetup(), pdf, error);
+        }
+        QVERIFY(!written);
+        QCOMPARE(error, QStringLiteral("PDF datoteku nije moguće spremiti: ") + QDir::toNativeSeparators(pdf));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("stari PDF"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("knjiga.pdf")});
+    }
+#endif
+
     void aPdfThatCannotBeWrittenLeavesNoFile()
     {
         const QTemporaryDir dir;
@@ -410,21 +437,22 @@ private Q_SLOTS:
         QTest::newRow("a name without .pdf gets it") << "poslano" << "poslano.pdf";
     }
 
-    // The user saves from the preview: the name offered is the book's, the
-    // file holds the book's pages.
+    // The user saves from the preview: the name offered is the book's, in the
+    // documents folder; the file holds the book's pages.
     void savePdfWritesTheChosenFile()
     {
         QFETCH(QString, typed);
         QFETCH(QString, written);
+        const TempDocuments documents;
         const QTemporaryDir dir;
         const PrintCase printCase = readCase(kGolden + QStringLiteral("/three_pages"));
         QString templateName;
         const Report report = preparedReport(printCase, templateName);
-        const QString offered = dir.filePath(QStringLiteral("roba_uvoz_v_10.pdf"));
         SaveDialogAnswerer dialog(dir.filePath(typed));
         MessageBoxAnswerer messages;
-        savePagesAsPdf(nullptr, report.page, wholeBookPages(report, printCase.book), offered);
-        QCOMPARE(QDir::cleanPath(dialog.offered), QDir::cleanPath(offered));
+        savePagesAsPdf(nullptr, report.page, wholeBookPages(report, printCase.book),
+                       QStringLiteral("roba_uvoz_v_10.pdf"));
+        QCOMPARE(QDir::cleanPath(dialog.offered), documents.path() + QStringLiteral("/roba_uvoz_v_10.pdf"));
         QVERIFY(messages.texts.isEmpty());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
         const QString text = pdfText(dir.filePath(written));
@@ -508,7 +536,7 @@ private Q_SLOTS:
         const Report report = preparedReport(printCase, templateName);
         SaveDialogAnswerer dialog(chosen);
         MessageBoxAnswerer messages;
-        savePagesAsPdf(nullptr, report.page, wholeBookPages(report, printCase.book), chosen);
+        savePagesAsPdf(nullptr, report.page, wholeBookPages(report, printCase.book), QStringLiteral("knjiga.pdf"));
         QCOMPARE(messages.texts,
                  QStringList{QStringLiteral("PDF datoteku nije moguće spremiti: ") + QDir::toNativeSeparators(chosen)});
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"zakljucano"});
