@@ -63,4 +63,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestFullDisk)
-#include "tst_fulldisk.moc"
+#include "tst_fulldisksave.moc"
