@@ -404,14 +404,14 @@ private Q_SLOTS:
         QCOMPARE(old.write("stari PDF"), 9);
         old.close();
         QString error;
-        bool written = true;
+        PaintResult result = PaintResult::Painted;
         {
             // An empty page's PDF is larger than this, yet small enough to
             // be written in one go when the file is closed.
             const FileSizeLimit full(256);
-            written = writeReportPdf({ReportPage()}, ReportPageSetup(), pdf, error);
+            result = writeReportPdf({ReportPage()}, ReportPageSetup(), pdf, error);
         }
-        QVERIFY(!written);
+        QCOMPARE(result, PaintResult::Failed);
         QCOMPARE(error, QStringLiteral("PDF datoteku nije moguće spremiti: ") + QDir::toNativeSeparators(pdf));
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("stari PDF"));
