@@ -273,8 +273,9 @@ void MappedImportTest::visibleSheetsAndTheOpeningOne()
     QVERIFY2(listSheets(path, list, error), qPrintable(error));
     QCOMPARE(list.sheets.size(), 2);
     QCOMPARE(list.sheets[0].name, QStringLiteral("Ožujak"));
-    QCOMPARE(list.sheets[0].index, 1);
-    QCOMPARE(list.sheets[1].index, 2);
+    // readSheet counts the visible worksheets only.
+    QCOMPARE(list.sheets[0].index, 0);
+    QCOMPARE(list.sheets[1].index, 1);
     QCOMPARE(list.opening, 0); // the active sheet is hidden: the first visible one
 
     // An .xls saved under a .csv name is still a workbook.
