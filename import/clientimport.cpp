@@ -96,17 +96,6 @@ QString joined(const QString &folder, const QString &fileName)
     return folder + QDir::separator() + fileName;
 }
 
-// A number cell is taken as the number it is, rounded as the spreadsheet
-// shows it; a text goes through the amount rule. Nothing when the text is not
-// a number.
-std::optional<QString> amountText(const SheetTable &table, int column, int row)
-{
-    const QString &text = table.text(column, row);
-    if (table.isNumber(column, row))
-        return formatAmountNumber(roundedToCentsAsShown(QString(text).replace(u',', u'.').toDouble()));
-    return stringBroj(text);
-}
-
 QString notANumber(const QString &fileName, const SheetTable &table, int column, int row)
 {
     return QStringLiteral("Iznos u tablici %1, u %2. retku, nije broj: \"%3\"")
@@ -266,7 +255,7 @@ std::optional<QString> PaymentLines::NadjiPlacanja(const QString &documentNumber
 {
     QStringList lines;
     for (const int row : m_rows.value(documentNumber)) {
-        const std::optional<QString> amount = amountText(m_payments, kPaymentAmount, row);
+        const std::optional<QString> amount = amountOfCell(m_payments, kPaymentAmount, row);
         if (!amount) {
             error = notANumber(m_fileName, m_payments, kPaymentAmount, row);
             return std::nullopt;
@@ -313,7 +302,7 @@ std::optional<ImportedRows> buildImportedRows(const ImportKind &kind, const Clie
             }
             case C::Amount:
                 if (!documents.text(column.first, row).isEmpty()) {
-                    const std::optional<QString> amount = amountText(documents, column.first, row);
+                    const std::optional<QString> amount = amountOfCell(documents, column.first, row);
                     if (!amount) {
                         error = notANumber(tables.documentFile, documents, column.first, row);
                         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "sheettable.h"
 
+#include "amounttext.h"
 #include "cellvalues.h"
 
 SheetTable::SheetTable(int columns, int rows)
@@ -83,4 +84,12 @@ bool readSheet(const QString &path, int sheet, SheetTable &table, QString &error
     if (path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
         return readXlsxSheet(path, sheet, table, error);
     return readXlsSheet(path, sheet, table, error);
+}
+
+std::optional<QString> amountOfCell(const SheetTable &table, int column, int row)
+{
+    const QString &text = table.text(column, row);
+    if (table.isNumber(column, row))
+        return formatAmountNumber(roundedToCentsAsShown(QString(text).replace(u',', u'.').toDouble()));
+    return stringBroj(text);
 }

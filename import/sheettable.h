@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -85,3 +87,8 @@ constexpr int kShownSheet = -1;
 bool readSheet(const QString &path, int sheet, SheetTable &table, QString &error);
 bool readXlsSheet(const QString &path, int sheet, SheetTable &table, QString &error);
 bool readXlsxSheet(const QString &path, int sheet, SheetTable &table, QString &error);
+
+// The amount text of a cell: a number cell is the number it holds, rounded to
+// cents as the spreadsheet shows it; a text goes through the amount rule.
+// Nothing when the text is not a number.
+std::optional<QString> amountOfCell(const SheetTable &table, int column, int row);

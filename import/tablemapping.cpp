@@ -50,15 +50,6 @@ QDate parseDate(const QString &text, const QString &format)
     return format == kDayFirst ? QDate(c, b, a) : QDate(c, a, b);
 }
 
-// A number cell is the number it holds; a text goes through the amount rule.
-std::optional<QString> amountOf(const SheetTable &table, int column, int row)
-{
-    const QString &text = table.text(column, row);
-    if (table.isNumber(column, row))
-        return formatAmountNumber(QString(text).replace(u',', u'.').toDouble());
-    return stringBroj(text);
-}
-
 QString columnName(const SheetTable &table, int headingRows, int column)
 {
     const QString heading = headingRows > 0 && column < table.columnCount() ? table.text(column, headingRows - 1) : QString();
@@ -93,7 +84,7 @@ public:
         }
         case Input::Amount:
         case Input::Number: {
-            const std::optional<QString> amount = fromCell ? amountOf(m_table, source.column, row) : stringBroj(raw);
+            const std::optional<QString> amount = fromCell ? amountOfCell(m_table, source.column, row) : stringBroj(raw);
             if (!amount)
                 return problem(source, row, bookColumn, raw, QStringLiteral("nije iznos"));
             const QString code = input == Input::Amount ? currency(source, row) : QString();

@@ -1,4 +1,5 @@
 #include "catalogue.h"
+#include "cellvalues.h"
 #include "clientimport.h"
 #include "fieldpanels.h"
 #include "savedmappings.h"
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void formatsByBytes_data();
     void formatsByBytes();
     void ambiguousDatesAskOnce();
+    void numberCellsRoundedAsShown();
     void savedMappingsRoundTrip();
     void visibleSheetsAndTheOpeningOne();
     void karbunicaKindsAsMappings_data();
@@ -222,6 +224,26 @@ void MappedImportTest::ambiguousDatesAskOnce()
     // A day past 12 settles the order without asking.
     const SheetTable clear = tableOf({{"Broj", "Datum"}, {"A", "03/04/2025"}, {"B", "13/12/2025"}});
     QCOMPARE(fittingDateFormats(clear, 1, 1), QStringList{"d/M/yyyy"});
+}
+
+// 2.675 is stored just below itself; the spreadsheet shows 2,68.
+void MappedImportTest::numberCellsRoundedAsShown()
+{
+    SheetTable table(2, 2);
+    table.setText(0, 0, QStringLiteral("Broj"));
+    table.setText(1, 0, QStringLiteral("Iznos"));
+    table.setText(0, 1, QStringLiteral("R-1"));
+    table.setNumber(1, 1, numberText(2.675));
+    TableMapping mapping;
+    mapping.keyColumn = 0;
+    FieldSource amount;
+    amount.kind = FieldSource::Column;
+    amount.column = 1;
+    amount.currencyKind = FieldSource::Fixed;
+    amount.currencyText = QStringLiteral("EUR");
+    mapping.columns = {{.bookColumn = 5, .parts = {amount}}};
+    const MappedRows mapped = mapTable(mapping, table, bookTitles(0));
+    QCOMPARE(mapped.rows.value(0).value(5), QStringLiteral("2,68 EUR"));
 }
 
 void MappedImportTest::savedMappingsRoundTrip()
