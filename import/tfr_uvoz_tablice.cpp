@@ -6,13 +6,13 @@
 #include "fieldpanels.h"
 #include "mappedrowsmodel.h"
 #include "messages.h"
+#include "savedialog.h"
 #include "savedmappings.h"
 #include "sheettablemodel.h"
 #include "textgridmodel.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -328,17 +328,8 @@ QWidget *Tfr_uvoz_tablice::buildSecondTablePart()
 
 QString Tfr_uvoz_tablice::chooseFile(const QString &current)
 {
-    QFileDialog dialog(this, QStringLiteral("Odabir tablice"), QFileInfo(current).absolutePath(), kTableFilter);
-    dialog.setObjectName(QStringLiteral("dlg_tablica"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Mapa:"));
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Naziv datoteke:"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Vrsta datoteke:"));
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Otvori"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Odustani"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return askOpenPath(this, QStringLiteral("Odabir tablice"), QFileInfo(current).absolutePath(), kTableFilter,
+                       QStringLiteral("dlg_tablica"));
 }
 
 QStringList Tfr_uvoz_tablice::bookTitles() const

@@ -36,6 +36,16 @@ bool mayReplace(QWidget *parent, const QString &path)
     return box.clickedButton() == replace;
 }
 
+// Qt's translation leaves these labels as they were, so they are set here.
+void setCroatianLabels(QFileDialog &dialog, const QString &acceptText)
+{
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Mapa:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Naziv datoteke:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Vrsta datoteke:"));
+    dialog.setLabelText(QFileDialog::Accept, acceptText);
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Odustani"));
+}
+
 } // namespace
 
 QString askSavePath(QWidget *parent, const QString &title, const QString &nameFilter, const QString &suffix,
@@ -47,11 +57,7 @@ QString askSavePath(QWidget *parent, const QString &title, const QString &nameFi
     dialog.setDefaultSuffix(suffix);
     // The question comes in Croatian below.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Mapa:"));
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Naziv datoteke:"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Vrsta datoteke:"));
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Spremi"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Odustani"));
+    setCroatianLabels(dialog, QStringLiteral("Spremi"));
     dialog.selectFile(fileName);
     while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         const QString path = dialog.selectedFiles().constFirst();
@@ -61,4 +67,16 @@ QString askSavePath(QWidget *parent, const QString &title, const QString &nameFi
         }
     }
     return {};
+}
+
+QString askOpenPath(QWidget *parent, const QString &title, const QString &folder, const QString &nameFilter,
+                    const QString &objectName)
+{
+    QFileDialog dialog(parent, title, folder, nameFilter);
+    dialog.setObjectName(objectName);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    setCroatianLabels(dialog, QStringLiteral("Otvori"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }

@@ -11,3 +11,8 @@ class QWidget;
 // user says so. Empty when the user cancels.
 QString askSavePath(QWidget *parent, const QString &title, const QString &nameFilter, const QString &suffix,
                     const QString &fileName);
+
+// Asks for an existing file to open, in Croatian, starting in the folder.
+// Empty when the user cancels.
+QString askOpenPath(QWidget *parent, const QString &title, const QString &folder, const QString &nameFilter,
+                    const QString &objectName);
