@@ -298,37 +298,68 @@ QList<ArchivedFile> filesToArchive(const QString &dataFolder)
     return files;
 }
 
-// A copy that appears whole or not at all, with the source's last-write time.
 void copySlotIfMissing(const QString &from, const QString &to)
 {
-    if (QFileInfo::exists(to))
-        return;
-    const ArchiveCheck source = checkArchive(from);
-    QFile in(from);
-    PendingArchive out(to);
     DiskError error;
-    if (source.status != ArchiveCheck::Status::Whole || !in.open(QIODevice::ReadOnly) || !out.open(error))
-        return;
-    QByteArray block(kBlockSize, Qt::Uninitialized);
-    for (qint64 read; (read = in.read(block.data(), block.size())) != 0;)
-        if (read < 0 || out.file().write(block.constData(), read) != read)
-            return;
-    out.commit(source.entries, error, false, in.fileTime(QFileDevice::FileModificationTime));
+    if (!QFileInfo::exists(to))
+        copyArchive(from, to, false, error);
 }
 
 } // namespace
+
+bool copyArchive(const QString &from, const QString &to, bool replace, DiskError &error)
+{
+    const ArchiveCheck source = checkArchive(from);
+    if (source.status != ArchiveCheck::Status::Whole) {
+        error = {.code = EIO, .text = QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(from)
+                                      + QStringLiteral(": ") + source.error};
+        return false;
+    }
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        error = fileError(in, QStringLiteral("Cannot open file "));
+        return false;
+    }
+    PendingArchive out(to);
+    if (!out.open(error))
+        return false;
+    QByteArray block(kBlockSize, Qt::Uninitialized);
+    for (qint64 read; (read = in.read(block.data(), block.size())) != 0;) {
+        if (read < 0) {
+            error = fileError(in, QStringLiteral("Cannot read "));
+            return false;
+        }
+        errno = 0;
+        if (out.file().write(block.constData(), read) != read) {
+            error = fileError(out.file(), QStringLiteral("Cannot write "));
+            return false;
+        }
+    }
+    return out.commit(source.entries, error, replace, in.fileTime(QFileDevice::FileModificationTime));
+}
+
+QList<ExtraEntry> registerEntries(const AppFolders &folders)
+{
+    QByteArray bytes;
+    QString error;
+    if (!QFileInfo(folders.registerPath()).isFile() || !readWholeFile(folders.registerPath(), bytes, error))
+        return {};
+    return {{.name = registerEntryName(), .bytes = bytes}};
+}
 
 QStringList archivedFiles(const QString &dataFolder)
 {
     QStringList files;
     const QDir root(dataFolder);
     const QString workFolder = QLatin1String(kWorkFolderName) + QLatin1Char('/');
+    const QString registerFolder = QLatin1String(kRegisterFolderName) + QLatin1Char('/');
     QDirIterator found(dataFolder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
                        QDirIterator::Subdirectories);
     while (found.hasNext()) {
         const QString path = found.next();
         const QString relative = root.relativeFilePath(path);
-        if (matchesMask(found.fileName()) && !relative.startsWith(workFolder, Qt::CaseInsensitive))
+        if (matchesMask(found.fileName()) && !relative.startsWith(workFolder, Qt::CaseInsensitive)
+            && !relative.startsWith(registerFolder, Qt::CaseInsensitive))
             files << relative;
     }
     files.sort();
@@ -377,7 +408,9 @@ int Arhiv(const AppFolders &folders, ArchiveProgress *progress, const QDate &tod
     const bool first = !QFileInfo::exists(folders.archiveSlotPath(1));
     const int slot = first ? 1 : ArhivaDatum(readSlotDates(folders), today);
     DiskError error;
-    if (writeArchive(folders.dataFolder(), folders.archiveSlotPath(slot), progress, error) != ArchiveOutcome::Written)
+    if (writeArchive(folders.dataFolder(), folders.archiveSlotPath(slot), progress, error, Compression::Deflate,
+                     registerEntries(folders))
+        != ArchiveOutcome::Written)
         return 0;
     if (first)
         for (int copy = 2; copy <= kSlotCount; ++copy)
