@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -101,11 +102,42 @@ public:
 
     QFile &file() { return m_file; }
 
-    // Synced, read back and compared entry by entry with what was written,
-    // then renamed over the target (or, with replace off, given the target's
-    // name only while that is free).
-    bool commit(const QList<CheckedEntry> &written, DiskError &error, bool replace = true,
-                const QDateTime &lastWrite = {})
+    // Synced, read back whole and compared entry by entry with what was
+    // written, then renamed over the target (or, with replace off, given the
+    // target's name only while that is free).
+    bool commit(const QList<CheckedEntry> &written, DiskError &error, bool replace = true)
+    {
+        return commitIf(
+            [this, &written](DiskError &failure) {
+                const ArchiveCheck check = checkArchive(m_path);
+                if (check.status == ArchiveCheck::Status::Whole && sameEntries(check.entries, written))
+                    return true;
+                failure = {.code = EIO,
+                           .text = QStringLiteral("Cannot Create ") + QDir::toNativeSeparators(m_target) + QStringLiteral(": ")
+                                   + (check.error.isEmpty() ? QStringLiteral("read-back differs") : check.error)};
+                return false;
+            },
+            error, replace, {});
+    }
+
+    // The same for a copy of an archive that was read back whole when it was
+    // written: the copy need only read back as its bytes.
+    bool commitCopyOf(const QString &source, DiskError &error, bool replace, const QDateTime &lastWrite)
+    {
+        return commitIf(
+            [this, &source](DiskError &failure) {
+                if (sameBytes(source, m_path))
+                    return true;
+                failure = {.code = EIO, .text = QStringLiteral("Cannot Create ") + QDir::toNativeSeparators(m_target)
+                                                    + QStringLiteral(": read-back differs")};
+                return false;
+            },
+            error, replace, lastWrite);
+    }
+
+private:
+    bool commitIf(const std::function<bool(DiskError &)> &readsBackWhole, DiskError &error, bool replace,
+                  const QDateTime &lastWrite)
     {
         errno = 0;
         if (!m_file.flush() || m_file.error() != QFileDevice::NoError) {
@@ -121,13 +153,8 @@ public:
         }
 #endif
         m_file.close();
-        const ArchiveCheck check = checkArchive(m_path);
-        if (check.status != ArchiveCheck::Status::Whole || !sameEntries(check.entries, written)) {
-            error = {.code = EIO,
-                     .text = QStringLiteral("Cannot Create ") + QDir::toNativeSeparators(m_target)
-                             + QStringLiteral(": ") + (check.error.isEmpty() ? QStringLiteral("read-back differs") : check.error)};
+        if (!readsBackWhole(error))
             return false;
-        }
         if (!replace && QFileInfo::exists(m_target))
             return false;
         std::error_code failed;
@@ -143,11 +170,25 @@ public:
         return true;
     }
 
-private:
     static bool sameEntries(const QList<CheckedEntry> &read, const QList<CheckedEntry> &written)
     {
         return std::equal(read.begin(), read.end(), written.begin(), written.end(),
                           [](const CheckedEntry &a, const CheckedEntry &b) { return a.name == b.name && a.size == b.size; });
+    }
+
+    static bool sameBytes(const QString &one, const QString &other)
+    {
+        QFile a(one);
+        QFile b(other);
+        if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+            return false;
+        for (qint64 done = 0; done < a.size();) {
+            const QByteArray left = a.read(kBlockSize);
+            if (left.isEmpty() || b.read(kBlockSize) != left)
+                return false;
+            done += left.size();
+        }
+        return true;
     }
 
     QString m_target;
@@ -309,12 +350,6 @@ void copySlotIfMissing(const QString &from, const QString &to)
 
 bool copyArchive(const QString &from, const QString &to, bool replace, DiskError &error)
 {
-    const ArchiveCheck source = checkArchive(from);
-    if (source.status != ArchiveCheck::Status::Whole) {
-        error = {.code = EIO, .text = QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(from)
-                                      + QStringLiteral(": ") + source.error};
-        return false;
-    }
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) {
         error = fileError(in, QStringLiteral("Cannot open file "));
@@ -335,7 +370,7 @@ bool copyArchive(const QString &from, const QString &to, bool replace, DiskError
             return false;
         }
     }
-    return out.commit(source.entries, error, replace, in.fileTime(QFileDevice::FileModificationTime));
+    return out.commitCopyOf(from, error, replace, in.fileTime(QFileDevice::FileModificationTime));
 }
 
 QList<ExtraEntry> registerEntries(const AppFolders &folders)

@@ -43,10 +43,10 @@ ArchiveOutcome writeArchive(const QString &dataFolder, const QString &target, Ar
 // The company register as an entry of its own, none when there is no register.
 QList<ExtraEntry> registerEntries(const AppFolders &folders);
 
-// Copies a whole archive (checked first), with its last-write time, as
-// writeArchive writes one: to a temporary file beside the target, read back,
-// then renamed; with replace off, only while the target's name is free. On
-// failure error says why.
+// Copies an archive that writeArchive wrote (so read back whole), with its
+// last-write time: to a temporary file beside the target, synced, read back
+// and compared byte for byte, then renamed; with replace off, only while the
+// target's name is free. On failure error says why.
 bool copyArchive(const QString &from, const QString &to, bool replace, DiskError &error);
 
 // The archive on exit into the slot of the day, the company register with
