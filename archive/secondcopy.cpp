@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStorageInfo>
@@ -37,24 +36,29 @@ const QRegularExpression &copyName()
     return name;
 }
 
+struct DatedCopy {
+    QDate day;
+    QString name;
+};
+
 // Newest first.
-QList<QDate> copyDates(const QDir &folder)
+QList<DatedCopy> datedCopies(const QDir &folder)
 {
-    QList<QDate> dates;
+    QList<DatedCopy> copies;
     for (const QString &name : folder.entryList(QDir::Files)) {
         const QRegularExpressionMatch match = copyName().match(name);
         const QDate day = match.hasMatch() ? QDate::fromString(match.captured(1), Qt::ISODate) : QDate();
         if (day.isValid())
-            dates << day;
+            copies.append({.day = day, .name = name});
     }
-    std::sort(dates.begin(), dates.end(), std::greater<>());
-    return dates;
+    std::sort(copies.begin(), copies.end(), [](const DatedCopy &a, const DatedCopy &b) { return a.day > b.day; });
+    return copies;
 }
 
-void removeOlderCopies(const QDir &folder, const QList<QDate> &newestFirst)
+void removeOlderCopies(const QDir &folder, const QList<DatedCopy> &newestFirst)
 {
     for (qsizetype at = kSecondCopyDays; at < newestFirst.size(); ++at)
-        QFile::remove(folder.filePath(secondCopyName(newestFirst[at])));
+        QFile::remove(folder.filePath(newestFirst[at].name));
 }
 
 // Another computer may be writing its copy into the same network folder now.
@@ -128,11 +132,11 @@ SecondCopyResult copyToSecondPlace(const QString &archive, const QString &folder
     }
     removeLeftTemporaries(place);
     result.made = copyArchive(archive, place.filePath(secondCopyName(today)), true, result.error);
-    const QList<QDate> dates = copyDates(place);
+    const QList<DatedCopy> copies = datedCopies(place);
     if (result.made)
-        removeOlderCopies(place, dates);
+        removeOlderCopies(place, copies);
     result.folderRead = true;
-    result.newest = dates.value(0);
+    result.newest = copies.isEmpty() ? QDate() : copies.first().day;
     return result;
 }
 
