@@ -194,6 +194,8 @@ QLayout *Tfr_konfiguracija::buildSecondPlaceRow()
     lb_druga_kopija = new QLabel;
     lb_druga_kopija->setObjectName(QStringLiteral("lb_druga_kopija"));
     lb_druga_kopija->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long network path must not widen the window; the hint shows it whole.
+    lb_druga_kopija->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bt_odaberi = new QPushButton(QStringLiteral("Odaberi..."));
     bt_odaberi->setObjectName(QStringLiteral("bt_odaberi"));
     bt_odaberi->setToolTip(QStringLiteral("Mapa na drugom disku (USB stick, mrežna mapa) u koju svako zatvaranje "
@@ -295,10 +297,12 @@ void Tfr_konfiguracija::showSecondPlace()
     const QString folder = secondPlaceFolder(m_folders);
     bt_iskljuci->setEnabled(!folder.isEmpty());
     if (folder.isEmpty()) {
+        lb_druga_kopija->setToolTip({});
         lb_druga_kopija->setText(QStringLiteral("isključena: kopije su samo na ovom disku"));
         return;
     }
     const QDate newest = newestSecondCopy(m_folders);
+    lb_druga_kopija->setToolTip(QDir::toNativeSeparators(folder));
     lb_druga_kopija->setText(QDir::toNativeSeparators(folder)
                              + (newest.isValid() ? QStringLiteral(" (najnovija kopija: %1)")
                                                        .arg(newest.toString(QStringLiteral("dd.MM.yyyy.")))
