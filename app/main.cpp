@@ -23,5 +23,6 @@ int main(int argc, char *argv[])
                      Qt::QueuedConnection);
     program.start.show();
     program.archive.settleCutShortRestore();
+    program.archive.reportSecondCopyFailure();
     return application.exec();
 }

@@ -3,6 +3,7 @@
 #include "messages.h"
 #include "bookgrid.h"
 #include "provisioning.h"
+#include "secondcopy.h"
 #include "zipwriter.h"
 #include "windowplacement.h"
 
@@ -64,6 +65,7 @@ void Program::connectWindows()
     QObject::connect(&entry, &Tfr_nk_00::companyRegisterRequested, &companies, &QDialog::exec);
     QObject::connect(&entry, &Tfr_nk_00::archiveRequested, &archive, [this] { restoreFromArchiveWindow(); });
     QObject::connect(&archive, &Tfr_konfiguracija::dataFolderRestored, &entry, &Tfr_nk_00::rereadRestoredFiles);
+    QObject::connect(&archive, &Tfr_konfiguracija::registerRestored, &companies, &Tfr_drustva::rereadRegister);
     QObject::connect(&entry, &Tfr_nk_00::clientImportRequested, &clientImport, [this](int bookKind) {
         clientImport.otvoriExcel(bookKind);
         clientImport.exec();
@@ -100,11 +102,13 @@ void Program::showEntryWindow()
     entry.activateWindow();
 }
 
-// The program ends whatever happens to the archive.
+// The program ends whatever happens to the archive; the copy to the second
+// place starts only once the slot is written whole, and holds the end a few
+// seconds at most.
 void Program::archiveOnExit(const AppFolders &folders)
 {
     try {
-        Arhiv(folders, &progress);
+        copyOnExit(folders, Arhiv(folders, &progress));
     } catch (...) {
     }
 }

@@ -2,6 +2,7 @@
 
 #include "archivecheck.h"
 #include "archiveprogress.h"
+#include "companynumbers.h"
 #include "filewrite.h"
 #include "paths.h"
 #include "zipreading.h"
@@ -63,9 +64,17 @@ DiskError diskError(archive *a)
     return {.code = archive_errno(a), .text = archiveError(a)};
 }
 
+// The entries that are no files of the data folder.
+struct SideEntries {
+    // A safety copy's list of the files the undone restore added.
+    QByteArray addedFiles;
+    bool holdsRegister = false;
+    QByteArray registerBytes;
+};
+
 // Unpacks the planned files of the archive into the staging folder, every
 // libarchive result checked: a warning on writing is a failed file. Reads
-// the list of added files of a safety copy on the way.
+// the side entries on the way.
 class Unpacker {
 public:
     Unpacker(const QString &archivePath, const RestorePlan &plan, ArchiveProgress *progress, RestoreOutcome &outcome)
@@ -75,7 +84,7 @@ public:
             m_planned.insert(file.index, file.path);
     }
 
-    bool unpack(const QString &staging, QByteArray &addedFiles)
+    bool unpack(const QString &staging, SideEntries &side)
     {
         const Utf8Names names;
         QString error;
@@ -106,8 +115,13 @@ public:
                 if (!stage(zip.get(), disk.get(), entry, *planned))
                     return false;
             } else if (name == addedFilesEntryName() && !unreadable) {
-                if (!readBytes(zip.get(), name, addedFiles))
+                if (!readBytes(zip.get(), name, side.addedFiles))
                     return false;
+            } else if (name == registerEntryName() && !unreadable) {
+                side.registerBytes.clear();
+                if (!readBytes(zip.get(), name, side.registerBytes))
+                    return false;
+                side.holdsRegister = true;
             }
         }
         if (archive_write_close(disk.get()) != ARCHIVE_OK)
@@ -264,6 +278,57 @@ QByteArray addedFilesList(const RestorePlan &plan, const QString &dataFolder)
     return list;
 }
 
+// What the restore does with the program's company register.
+struct RegisterChange {
+    enum class Action { Leave, Write, Remove };
+    Action action = Action::Leave;
+    QByteArray bytes = {};
+    RestoreOutcome::Register outcome = RestoreOutcome::Register::NotInArchive;
+};
+
+bool listsRegister(const QByteArray &addedFiles)
+{
+    return addedFiles.split('\n').contains(registerEntryName().toUtf8());
+}
+
+// A restore puts the archive's register in place only where the program has
+// none that names a company; undoing a restore goes back exactly to the
+// register before it, whenever that restore changed it.
+RegisterChange planRegisterChange(const AppFolders &folders, bool undoing, const SideEntries &side)
+{
+    using Action = RegisterChange::Action;
+    using Register = RestoreOutcome::Register;
+    if (undoing) {
+        if (!listsRegister(side.addedFiles))
+            return {};
+        if (side.holdsRegister)
+            return {.action = Action::Write, .bytes = side.registerBytes, .outcome = Register::Undone};
+        return {.action = Action::Remove, .outcome = Register::Undone};
+    }
+    if (!side.holdsRegister)
+        return {};
+    QByteArray current;
+    QString error;
+    if (QFileInfo(folders.registerPath()).isFile() && readWholeFile(folders.registerPath(), current, error)
+        && registerHoldsCompany(current))
+        return {.outcome = Register::Kept};
+    return {.action = Action::Write, .bytes = side.registerBytes, .outcome = Register::Restored};
+}
+
+void changeRegister(const AppFolders &folders, const RegisterChange &change, RestoreOutcome &outcome)
+{
+    const QString path = folders.registerPath();
+    QString error;
+    const bool done = change.action == RegisterChange::Action::Write ? saveFileAtomically(path, change.bytes, error)
+                                                                     : QFile::remove(path) || !QFileInfo::exists(path);
+    if (done) {
+        outcome.companyRegister = change.outcome;
+        return;
+    }
+    outcome.failed.append(
+        {.path = path, .error = {.text = error.isEmpty() ? QStringLiteral("Cannot remove ") + QDir::toNativeSeparators(path) : error}});
+}
+
 // Staging and the safety copy, on one disk or on two.
 bool enoughSpace(const AppFolders &folders, qint64 staging, qint64 safetyCopy, RestoreOutcome &outcome)
 {
@@ -290,6 +355,21 @@ QString megabytes(qint64 bytes)
 QString libraryText(const DiskError &error)
 {
     return error.text.isEmpty() ? QString() : QStringLiteral("\n(") + error.text + QLatin1Char(')');
+}
+
+QString registerText(RestoreOutcome::Register companyRegister)
+{
+    switch (companyRegister) {
+    case RestoreOutcome::Register::NotInArchive:
+        break;
+    case RestoreOutcome::Register::Restored:
+        return QStringLiteral("\nRegistar društava vraćen je iz sigurnosne kopije.");
+    case RestoreOutcome::Register::Kept:
+        return QStringLiteral("\nRegistar društava nije vraćen: program već ima registar s društvima i on je zadržan.");
+    case RestoreOutcome::Register::Undone:
+        return QStringLiteral("\nRegistar društava vraćen je kakav je bio prije vraćanja.");
+    }
+    return {};
 }
 
 Status statusOf(ArchiveCheck::Status check)
@@ -344,14 +424,21 @@ RestoreOutcome restore(const AppFolders &folders, const QString &archivePath, Ar
         return outcome;
     }
     ProgressShare unpacking(progress, 35, 65);
-    QByteArray addedByUndoneRestore;
-    if (!Unpacker(archivePath, plan, &unpacking, outcome).unpack(stagingFolder.path(), addedByUndoneRestore))
+    SideEntries side;
+    if (!Unpacker(archivePath, plan, &unpacking, outcome).unpack(stagingFolder.path(), side))
         return outcome;
+    const bool undoing = archivePath == folders.preRestoreArchivePath();
+    const RegisterChange registerChange = planRegisterChange(folders, undoing, side);
+    outcome.companyRegister = registerChange.outcome == RestoreOutcome::Register::Kept ? RestoreOutcome::Register::Kept
+                                                                                       : RestoreOutcome::Register::NotInArchive;
 
     // Stored, not deflated: it only undoes this restore and is replaced by the next one.
+    QByteArray added = addedFilesList(plan, dataFolder);
+    if (registerChange.action != RegisterChange::Action::Leave)
+        added += registerEntryName().toUtf8() + '\n';
     ProgressShare safetyCopying(progress, 65, 98);
     switch (writeArchive(dataFolder, folders.preRestoreArchivePath(), &safetyCopying, outcome.error, Compression::Store,
-                         {{.name = addedFilesEntryName(), .bytes = addedFilesList(plan, dataFolder)}})) {
+                         registerEntries(folders) << ExtraEntry{.name = addedFilesEntryName(), .bytes = added})) {
     case ArchiveOutcome::Written:
         break;
     case ArchiveOutcome::Cancelled:
@@ -370,8 +457,10 @@ RestoreOutcome restore(const AppFolders &folders, const QString &archivePath, Ar
     }
     ProgressShare moving(progress, 98, 100);
     moveIntoDataFolder(stagingFolder.path(), plan, check.entries, dataFolder, &moving, outcome);
-    if (archivePath == folders.preRestoreArchivePath())
-        outcome.removed = removeAddedFiles(dataFolder, addedByUndoneRestore);
+    if (registerChange.action != RegisterChange::Action::Leave)
+        changeRegister(folders, registerChange, outcome);
+    if (undoing)
+        outcome.removed = removeAddedFiles(dataFolder, side.addedFiles);
     syncFolderOf(dataFolder + QStringLiteral("/."));
     forgetCutShortRestore(folders);
     if (!outcome.failed.isEmpty())
@@ -454,6 +543,7 @@ QString restoreMessage(const RestoreOutcome &outcome, const QString &archivePath
         break;
     }
     text += QStringLiteral("Vraćeno datoteka: %1.").arg(outcome.restored);
+    text += registerText(outcome.companyRegister);
     if (outcome.removed > 0)
         text += QStringLiteral("\nUklonjeno datoteka koje je dodalo poništeno vraćanje: %1.").arg(outcome.removed);
     if (!outcome.refused.isEmpty()) {

@@ -28,7 +28,18 @@ struct RestoreOutcome {
         DiskError error;
     };
 
+    // What became of the company register.
+    enum class Register {
+        NotInArchive,
+        Restored,
+        // The program's register names companies: the archive's is not put over it.
+        Kept,
+        // Undoing a restore put back the register as it was before it.
+        Undone,
+    };
+
     Status status = Status::Restored;
+    Register companyRegister = Register::NotInArchive;
     int restored = 0;
     // Files that the undone restore had added, removed again.
     int removed = 0;
@@ -51,7 +62,10 @@ struct RestoreOutcome {
 // file renamed over its target, read-only ones too, under a journal that
 // tells the next start when this was cut short. Restoring the safety copy
 // also removes the files that the undone restore added. Other files stay;
-// nothing outside the data folder is written.
+// nothing outside the data folder is written but the company register: the
+// archive's register is put in place only where the program's is missing or
+// holds no company, and undoing a restore puts back the register as it was
+// before that restore whenever that restore changed it.
 RestoreOutcome SigurKopZamijeni(const AppFolders &folders, const QString &archivePath, ArchiveProgress *progress);
 
 // What the user is told after a restore.

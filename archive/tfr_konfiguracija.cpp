@@ -1,9 +1,12 @@
 #include "tfr_konfiguracija.h"
 
-#include "archiveslots.h"
+#include "archivecheck.h"
+#include "archiveprogress.h"
 #include "looks.h"
 #include "messages.h"
 #include "restore.h"
+#include "savedialog.h"
+#include "secondcopy.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -16,6 +19,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -31,7 +35,40 @@ const char kInstructions[] =
     "<p>Kad korisnik želi <b>zamijeniti</b> postojeće dokumente s dokumentima iz arhive, postupa na sljedeći način:</p>"
     "<ul><li>odabire arhivski dokument</li><li>klikne na gumb <b>OK</b></li></ul>"
     "<p>Vraćanje se može jednom poništiti gumbom <b>Poništi vraćanje</b>: on vraća dokumente kakvi su bili prije "
-    "posljednjeg vraćanja.</p>";
+    "posljednjeg vraćanja.</p>"
+    "<p>Kopije na istom disku propadaju s diskom. Zato se uz <b>Druga kopija</b> može odabrati USB stick ili mrežna "
+    "mapa: svako zatvaranje programa ostavlja u njoj i kopiju tog dana, <b>nadzorne_knjige_GGGG-MM-DD.fxc</b>, s "
+    "knjigama i registrom društava. Takva se kopija, i na novom računalu, vraća gumbom <b>Vrati iz datoteke...</b></p>";
+
+const QString kChecking = QStringLiteral("provjera...");
+
+QString verdictText(ArchiveCheck::Status status)
+{
+    switch (status) {
+    case ArchiveCheck::Status::Whole:
+        return QStringLiteral("ispravna");
+    case ArchiveCheck::Status::Missing:
+        return QStringLiteral("nema je");
+    case ArchiveCheck::Status::Unreadable:
+    case ArchiveCheck::Status::Damaged:
+    case ArchiveCheck::Status::TooLarge:
+        return QStringLiteral("OŠTEĆENA");
+    case ArchiveCheck::Status::Cancelled:
+        break;
+    }
+    return kChecking;
+}
+
+// Asks a check running in the background to stop.
+class StopFlag : public ArchiveProgress {
+public:
+    explicit StopFlag(const std::atomic<bool> &stop) : m_stop(stop) {}
+    bool fcArhivaOverallProgress(double, Phase) override { return m_stop; }
+    bool fcArhivaFileProgress(const QString &, double) override { return m_stop; }
+
+private:
+    const std::atomic<bool> &m_stop;
+};
 
 const char kDataFolderLabel[] = "[x]\\LumbracPartneri\\Raravazo veveve\\Data";
 
@@ -77,8 +114,15 @@ Tfr_konfiguracija::Tfr_konfiguracija(const AppFolders &folders, ArchiveProgress 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pages, 1);
     layout->addLayout(bottomBar);
-    resize(578, 361);
+    // Wider and taller than the seven slots alone needed: the check column,
+    // the restore from a file and the second place take their room.
+    resize(680, 440);
     FormCreate();
+}
+
+Tfr_konfiguracija::~Tfr_konfiguracija()
+{
+    stopSlotCheck();
 }
 
 QWidget *Tfr_konfiguracija::buildPage()
@@ -88,10 +132,10 @@ QWidget *Tfr_konfiguracija::buildPage()
     Label60->setObjectName(QStringLiteral("Label60"));
     Label60->setWordWrap(true);
 
-    sg_pricuva = new QTableWidget(kSlotCount, 3);
+    sg_pricuva = new QTableWidget(kSlotCount, 4);
     sg_pricuva->setObjectName(QStringLiteral("sg_pricuva"));
     sg_pricuva->setHorizontalHeaderLabels({QStringLiteral("Red. broj"), QStringLiteral("Datum dokumenta"),
-                                           QStringLiteral("Naziv dokumenta")});
+                                           QStringLiteral("Naziv dokumenta"), QStringLiteral("Provjera")});
     sg_pricuva->verticalHeader()->hide();
     sg_pricuva->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sg_pricuva->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -116,6 +160,11 @@ QWidget *Tfr_konfiguracija::buildPage()
     bt_ponisti->setObjectName(QStringLiteral("bt_ponisti"));
     bt_ponisti->setToolTip(QStringLiteral("Vraća knjige kakve su bile prije posljednjeg vraćanja iz arhive"));
     connect(bt_ponisti, &QPushButton::clicked, this, &Tfr_konfiguracija::bt_ponistiClick);
+    bt_iz_datoteke = new QPushButton(QStringLiteral("Vrati iz datoteke..."));
+    bt_iz_datoteke->setObjectName(QStringLiteral("bt_iz_datoteke"));
+    bt_iz_datoteke->setToolTip(QStringLiteral("Vraća knjige iz odabrane datoteke sigurnosne kopije (s USB sticka, "
+                                              "iz mrežne mape ili s drugog računala)"));
+    connect(bt_iz_datoteke, &QPushButton::clicked, this, &Tfr_konfiguracija::bt_iz_datotekeClick);
     lb_data = new QLabel(QString::fromUtf8(kDataFolderLabel));
     lb_data->setObjectName(QStringLiteral("lb_data"));
 
@@ -125,28 +174,60 @@ QWidget *Tfr_konfiguracija::buildPage()
     auto *columns = new QHBoxLayout;
     columns->addLayout(left);
     columns->addWidget(reArhiva, 1);
+    auto *restoreRow = new QHBoxLayout;
+    restoreRow->addWidget(bt_iz_datoteke);
+    restoreRow->addWidget(bt_ponisti);
+    restoreRow->addStretch();
     auto *folderRow = new QHBoxLayout;
     folderRow->addWidget(Button1);
-    folderRow->addWidget(bt_ponisti);
     folderRow->addWidget(lb_data, 1);
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(columns, 1);
+    layout->addLayout(restoreRow);
+    layout->addLayout(buildSecondPlaceRow());
     layout->addLayout(folderRow);
     return page;
+}
+
+QLayout *Tfr_konfiguracija::buildSecondPlaceRow()
+{
+    lb_druga_kopija = new QLabel;
+    lb_druga_kopija->setObjectName(QStringLiteral("lb_druga_kopija"));
+    lb_druga_kopija->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long network path must not widen the window; the hint shows it whole.
+    lb_druga_kopija->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bt_odaberi = new QPushButton(QStringLiteral("Odaberi..."));
+    bt_odaberi->setObjectName(QStringLiteral("bt_odaberi"));
+    bt_odaberi->setToolTip(QStringLiteral("Mapa na drugom disku (USB stick, mrežna mapa) u koju svako zatvaranje "
+                                          "programa sprema kopiju arhive"));
+    connect(bt_odaberi, &QPushButton::clicked, this, &Tfr_konfiguracija::bt_odaberiClick);
+    bt_iskljuci = new QPushButton(QStringLiteral("Isključi"));
+    bt_iskljuci->setObjectName(QStringLiteral("bt_iskljuci"));
+    bt_iskljuci->setToolTip(QStringLiteral("Zatvaranje programa više ne sprema kopiju u drugu mapu"));
+    connect(bt_iskljuci, &QPushButton::clicked, this, &Tfr_konfiguracija::bt_iskljuciClick);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Druga kopija:")));
+    row->addWidget(lb_druga_kopija, 1);
+    row->addWidget(bt_odaberi);
+    row->addWidget(bt_iskljuci);
+    return row;
 }
 
 void Tfr_konfiguracija::FormCreate()
 {
     // The designed widths, widened where this machine's font needs more for a title.
-    const int widths[] = {60, 95, 100};
+    const int widths[] = {60, 95, 100, 70};
     int total = 0;
-    for (int column = 0; column < 3; ++column) {
+    for (int column = 0; column < 4; ++column) {
         sg_pricuva->setColumnWidth(column, qMax(widths[column], sg_pricuva->horizontalHeader()->sectionSizeHint(column)));
         total += sg_pricuva->columnWidth(column);
     }
     sg_pricuva->setFixedWidth(total + 2 * sg_pricuva->frameWidth() + 4);
+    sg_pricuva->setMinimumHeight(sg_pricuva->horizontalHeader()->sizeHint().height()
+                                 + kSlotCount * sg_pricuva->verticalHeader()->defaultSectionSize()
+                                 + 2 * sg_pricuva->frameWidth() + 2);
     for (int row = 0; row < kSlotCount; ++row)
-        for (int column = 0; column < 3; ++column)
+        for (int column = 0; column < 4; ++column)
             sg_pricuva->setItem(row, column, fixedItem(column == 0 ? QString::number(row + 1) : QString()));
     sg_pricuva->setCurrentCell(0, 0);
     reArhiva->setHtml(withFolders(QString::fromUtf8(kInstructions), m_folders));
@@ -164,8 +245,68 @@ void Tfr_konfiguracija::GridPricuva()
         sg_pricuva->item(row, 0)->setText(QString::number(slot));
         sg_pricuva->item(row, 1)->setText(dates[slot - 1].toString(QStringLiteral("dd.MM.yyyy")));
         sg_pricuva->item(row, 2)->setText(QFileInfo(m_folders.archiveSlotPath(slot)).fileName());
+        QTableWidgetItem *verdict = sg_pricuva->item(row, 3);
+        verdict->setText(m_slotVerdicts[slot - 1]);
+        verdict->setForeground(m_slotVerdicts[slot - 1] == verdictText(ArchiveCheck::Status::Damaged)
+                                   ? QBrush(Qt::red)
+                                   : sg_pricuva->palette().text());
     }
     bt_ponisti->setEnabled(QFileInfo::exists(m_folders.preRestoreArchivePath()));
+    showSecondPlace();
+}
+
+// Each slot is read whole, CRCs and all, away from the window's thread: a
+// damaged slot is known before it is needed, and the window never waits.
+void Tfr_konfiguracija::startSlotCheck()
+{
+    stopSlotCheck();
+    m_slotVerdicts.fill(kChecking);
+    QStringList paths;
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        paths << m_folders.archiveSlotPath(slot);
+    m_stopSlotCheck = false;
+    m_slotCheck.reset(QThread::create([this, paths] {
+        StopFlag stop(m_stopSlotCheck);
+        for (int slot = 1; slot <= kSlotCount && !m_stopSlotCheck; ++slot) {
+            const QString verdict = verdictText(checkArchive(paths[slot - 1], &stop).status);
+            QMetaObject::invokeMethod(this, [this, slot, verdict] { showSlotCheck(slot, verdict); }, Qt::QueuedConnection);
+        }
+    }));
+    m_slotCheck->start(QThread::LowPriority);
+}
+
+void Tfr_konfiguracija::stopSlotCheck()
+{
+    if (!m_slotCheck)
+        return;
+    m_stopSlotCheck = true;
+    m_slotCheck->wait();
+    m_slotCheck.reset();
+}
+
+void Tfr_konfiguracija::showSlotCheck(int slot, const QString &verdict)
+{
+    if (verdict == kChecking)
+        return;
+    m_slotVerdicts[slot - 1] = verdict;
+    GridPricuva();
+}
+
+void Tfr_konfiguracija::showSecondPlace()
+{
+    const QString folder = secondPlaceFolder(m_folders);
+    bt_iskljuci->setEnabled(!folder.isEmpty());
+    if (folder.isEmpty()) {
+        lb_druga_kopija->setToolTip({});
+        lb_druga_kopija->setText(QStringLiteral("isključena: kopije su samo na ovom disku"));
+        return;
+    }
+    const QDate newest = newestSecondCopy(m_folders);
+    lb_druga_kopija->setToolTip(QDir::toNativeSeparators(folder));
+    lb_druga_kopija->setText(QDir::toNativeSeparators(folder)
+                             + (newest.isValid() ? QStringLiteral(" (najnovija kopija: %1)")
+                                                       .arg(newest.toString(QStringLiteral("dd.MM.yyyy.")))
+                                                 : QString()));
 }
 
 bool Tfr_konfiguracija::ModalFormKon()
@@ -186,12 +327,66 @@ void Tfr_konfiguracija::bt_ponistiClick()
     accept();
 }
 
+void Tfr_konfiguracija::bt_iz_datotekeClick()
+{
+    const QString folder = secondPlaceFolder(m_folders);
+    const QString path = askOpenPath(this, QStringLiteral("Vrati iz datoteke"),
+                                     QFileInfo(folder).isDir() ? folder : QDir::homePath(),
+                                     QStringLiteral("Sigurnosne kopije (*.fxc);;Sve datoteke (*)"),
+                                     QStringLiteral("dlg_vrati_iz_datoteke"));
+    if (path.isEmpty())
+        return;
+    m_chosenArchive = path;
+    accept();
+}
+
+void Tfr_konfiguracija::bt_odaberiClick()
+{
+    const QString current = secondPlaceFolder(m_folders);
+    const QString folder = askFolderPath(this, QStringLiteral("Druga kopija"),
+                                         QFileInfo(current).isDir() ? current : QDir::homePath(),
+                                         QStringLiteral("dlg_druga_kopija"));
+    if (folder.isEmpty())
+        return;
+    if (const QString problem = secondPlaceProblem(folder); !problem.isEmpty()) {
+        showMessage(this, problem);
+        return;
+    }
+    if (onDataDisk(m_folders, folder)
+        && !askYesNo(this,
+                     QStringLiteral("Mapa %1 je na istom disku kao knjige: ako disk otkaže, propast će i knjige i "
+                                    "kopije. Bolje je odabrati USB stick ili mrežnu mapu.\nIpak odabrati ovu mapu?")
+                         .arg(QDir::toNativeSeparators(folder)),
+                     AnswerByDefault::No))
+        return;
+    if (!setSecondPlaceFolder(m_folders, folder))
+        showError(this, QStringLiteral("Cannot Create ") + QDir::toNativeSeparators(m_folders.settingsPath()));
+    showSecondPlace();
+}
+
+void Tfr_konfiguracija::bt_iskljuciClick()
+{
+    if (!setSecondPlaceFolder(m_folders, {}))
+        showError(this, QStringLiteral("Cannot Create ") + QDir::toNativeSeparators(m_folders.settingsPath()));
+    showSecondPlace();
+}
+
 void Tfr_konfiguracija::SigurKopZamijeni()
 {
     const RestoreOutcome outcome = ::SigurKopZamijeni(m_folders, m_chosenArchive, m_progress);
+    // The register first: the book reopened next takes its company's name from it.
+    if (outcome.companyRegister == RestoreOutcome::Register::Restored
+        || outcome.companyRegister == RestoreOutcome::Register::Undone)
+        Q_EMIT registerRestored();
     if (outcome.restored > 0 || outcome.removed > 0)
         Q_EMIT dataFolderRestored();
     showMessage(parentWidget(), restoreMessage(outcome, m_chosenArchive));
+}
+
+void Tfr_konfiguracija::reportSecondCopyFailure()
+{
+    if (const std::optional<SecondCopyFailure> failure = takeSecondCopyFailure(m_folders))
+        showMessage(parentWidget(), secondCopyFailureMessage(*failure));
 }
 
 void Tfr_konfiguracija::settleCutShortRestore()
@@ -231,8 +426,16 @@ void Tfr_konfiguracija::changeEvent(QEvent *event)
 
 void Tfr_konfiguracija::showEvent(QShowEvent *event)
 {
+    startSlotCheck();
     GridPricuva();
     // Arrow keys choose a slot at once, and Enter restores it.
     sg_pricuva->setFocus();
     QDialog::showEvent(event);
+}
+
+// A restore may start as soon as the window closes: the check stops first.
+void Tfr_konfiguracija::done(int result)
+{
+    stopSlotCheck();
+    QDialog::done(result);
 }

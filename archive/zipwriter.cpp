@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -101,11 +102,42 @@ public:
 
     QFile &file() { return m_file; }
 
-    // Synced, read back and compared entry by entry with what was written,
-    // then renamed over the target (or, with replace off, given the target's
-    // name only while that is free).
-    bool commit(const QList<CheckedEntry> &written, DiskError &error, bool replace = true,
-                const QDateTime &lastWrite = {})
+    // Synced, read back whole and compared entry by entry with what was
+    // written, then renamed over the target (or, with replace off, given the
+    // target's name only while that is free).
+    bool commit(const QList<CheckedEntry> &written, DiskError &error, bool replace = true)
+    {
+        return commitIf(
+            [this, &written](DiskError &failure) {
+                const ArchiveCheck check = checkArchive(m_path);
+                if (check.status == ArchiveCheck::Status::Whole && sameEntries(check.entries, written))
+                    return true;
+                failure = {.code = EIO,
+                           .text = QStringLiteral("Cannot Create ") + QDir::toNativeSeparators(m_target) + QStringLiteral(": ")
+                                   + (check.error.isEmpty() ? QStringLiteral("read-back differs") : check.error)};
+                return false;
+            },
+            error, replace, {});
+    }
+
+    // The same for a copy of an archive that was read back whole when it was
+    // written: the copy need only read back as its bytes.
+    bool commitCopyOf(const QString &source, DiskError &error, bool replace, const QDateTime &lastWrite)
+    {
+        return commitIf(
+            [this, &source](DiskError &failure) {
+                if (sameBytes(source, m_path))
+                    return true;
+                failure = {.code = EIO, .text = QStringLiteral("Cannot Create ") + QDir::toNativeSeparators(m_target)
+                                                    + QStringLiteral(": read-back differs")};
+                return false;
+            },
+            error, replace, lastWrite);
+    }
+
+private:
+    bool commitIf(const std::function<bool(DiskError &)> &readsBackWhole, DiskError &error, bool replace,
+                  const QDateTime &lastWrite)
     {
         errno = 0;
         if (!m_file.flush() || m_file.error() != QFileDevice::NoError) {
@@ -121,13 +153,8 @@ public:
         }
 #endif
         m_file.close();
-        const ArchiveCheck check = checkArchive(m_path);
-        if (check.status != ArchiveCheck::Status::Whole || !sameEntries(check.entries, written)) {
-            error = {.code = EIO,
-                     .text = QStringLiteral("Cannot Create ") + QDir::toNativeSeparators(m_target)
-                             + QStringLiteral(": ") + (check.error.isEmpty() ? QStringLiteral("read-back differs") : check.error)};
+        if (!readsBackWhole(error))
             return false;
-        }
         if (!replace && QFileInfo::exists(m_target))
             return false;
         std::error_code failed;
@@ -143,11 +170,25 @@ public:
         return true;
     }
 
-private:
     static bool sameEntries(const QList<CheckedEntry> &read, const QList<CheckedEntry> &written)
     {
         return std::equal(read.begin(), read.end(), written.begin(), written.end(),
                           [](const CheckedEntry &a, const CheckedEntry &b) { return a.name == b.name && a.size == b.size; });
+    }
+
+    static bool sameBytes(const QString &one, const QString &other)
+    {
+        QFile a(one);
+        QFile b(other);
+        if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+            return false;
+        for (qint64 done = 0; done < a.size();) {
+            const QByteArray left = a.read(kBlockSize);
+            if (left.isEmpty() || b.read(kBlockSize) != left)
+                return false;
+            done += left.size();
+        }
+        return true;
     }
 
     QString m_target;
@@ -298,37 +339,62 @@ QList<ArchivedFile> filesToArchive(const QString &dataFolder)
     return files;
 }
 
-// A copy that appears whole or not at all, with the source's last-write time.
 void copySlotIfMissing(const QString &from, const QString &to)
 {
-    if (QFileInfo::exists(to))
-        return;
-    const ArchiveCheck source = checkArchive(from);
-    QFile in(from);
-    PendingArchive out(to);
     DiskError error;
-    if (source.status != ArchiveCheck::Status::Whole || !in.open(QIODevice::ReadOnly) || !out.open(error))
-        return;
-    QByteArray block(kBlockSize, Qt::Uninitialized);
-    for (qint64 read; (read = in.read(block.data(), block.size())) != 0;)
-        if (read < 0 || out.file().write(block.constData(), read) != read)
-            return;
-    out.commit(source.entries, error, false, in.fileTime(QFileDevice::FileModificationTime));
+    if (!QFileInfo::exists(to))
+        copyArchive(from, to, false, error);
 }
 
 } // namespace
+
+bool copyArchive(const QString &from, const QString &to, bool replace, DiskError &error)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        error = fileError(in, QStringLiteral("Cannot open file "));
+        return false;
+    }
+    PendingArchive out(to);
+    if (!out.open(error))
+        return false;
+    QByteArray block(kBlockSize, Qt::Uninitialized);
+    for (qint64 read; (read = in.read(block.data(), block.size())) != 0;) {
+        if (read < 0) {
+            error = fileError(in, QStringLiteral("Cannot read "));
+            return false;
+        }
+        errno = 0;
+        if (out.file().write(block.constData(), read) != read) {
+            error = fileError(out.file(), QStringLiteral("Cannot write "));
+            return false;
+        }
+    }
+    return out.commitCopyOf(from, error, replace, in.fileTime(QFileDevice::FileModificationTime));
+}
+
+QList<ExtraEntry> registerEntries(const AppFolders &folders)
+{
+    QByteArray bytes;
+    QString error;
+    if (!QFileInfo(folders.registerPath()).isFile() || !readWholeFile(folders.registerPath(), bytes, error))
+        return {};
+    return {{.name = registerEntryName(), .bytes = bytes}};
+}
 
 QStringList archivedFiles(const QString &dataFolder)
 {
     QStringList files;
     const QDir root(dataFolder);
     const QString workFolder = QLatin1String(kWorkFolderName) + QLatin1Char('/');
+    const QString registerFolder = QLatin1String(kRegisterFolderName) + QLatin1Char('/');
     QDirIterator found(dataFolder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
                        QDirIterator::Subdirectories);
     while (found.hasNext()) {
         const QString path = found.next();
         const QString relative = root.relativeFilePath(path);
-        if (matchesMask(found.fileName()) && !relative.startsWith(workFolder, Qt::CaseInsensitive))
+        if (matchesMask(found.fileName()) && !relative.startsWith(workFolder, Qt::CaseInsensitive)
+            && !relative.startsWith(registerFolder, Qt::CaseInsensitive))
             files << relative;
     }
     files.sort();
@@ -377,7 +443,9 @@ int Arhiv(const AppFolders &folders, ArchiveProgress *progress, const QDate &tod
     const bool first = !QFileInfo::exists(folders.archiveSlotPath(1));
     const int slot = first ? 1 : ArhivaDatum(readSlotDates(folders), today);
     DiskError error;
-    if (writeArchive(folders.dataFolder(), folders.archiveSlotPath(slot), progress, error) != ArchiveOutcome::Written)
+    if (writeArchive(folders.dataFolder(), folders.archiveSlotPath(slot), progress, error, Compression::Deflate,
+                     registerEntries(folders))
+        != ArchiveOutcome::Written)
         return 0;
     if (first)
         for (int copy = 2; copy <= kSlotCount; ++copy)

@@ -13,7 +13,8 @@ class ArchiveProgress;
 
 // The files of the data folder tree an archive takes, "/"-separated and
 // relative to it: every *.txt, *.xls, *.xlsx and *.pdf (any case), hidden and
-// read-only ones too, but nothing in the program's own work folder. Links are
+// read-only ones too, but nothing in the program's own work folder or in the
+// folder that archives keep for the register. Links are
 // neither taken nor followed.
 QStringList archivedFiles(const QString &dataFolder);
 
@@ -39,7 +40,17 @@ ArchiveOutcome writeArchive(const QString &dataFolder, const QString &target, Ar
                             DiskError &error, Compression compression = Compression::Deflate,
                             const QList<ExtraEntry> &extras = {});
 
-// The archive on exit into the slot of the day. The first archive (no slot 1)
+// The company register as an entry of its own, none when there is no register.
+QList<ExtraEntry> registerEntries(const AppFolders &folders);
+
+// Copies an archive that writeArchive wrote (so read back whole), with its
+// last-write time: to a temporary file beside the target, synced, read back
+// and compared byte for byte, then renamed; with replace off, only while the
+// target's name is free. On failure error says why.
+bool copyArchive(const QString &from, const QString &to, bool replace, DiskError &error);
+
+// The archive on exit into the slot of the day, the company register with
+// the data folder. The first archive (no slot 1)
 // goes to slot 1 and is copied, with its date, to every missing slot, each
 // copy read back whole before it takes its name. Nothing happens without a
 // data or archive folder, and every failure is dropped. Temporary files that

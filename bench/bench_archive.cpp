@@ -1,11 +1,14 @@
 // Archives a data folder of 400 books (about 40 MB) the way an exit does,
-// and zip -1 of the same folder in the same run, interleaved; then restores
-// the folder from the archive. Prints the medians and the ratio.
+// and zip -1 of the same folder in the same run, interleaved; copies the
+// archive to a second place as an exit does, against a bare file copy,
+// interleaved; then restores the folder from the archive. Prints the medians
+// and the ratios.
 
 #include "cellfile.h"
 #include "goodsbook.h"
 #include "paths.h"
 #include "restore.h"
+#include "secondcopy.h"
 #include "textgrid.h"
 #include "timing.h"
 #include "zipwriter.h"
@@ -66,6 +69,25 @@ double zipMs(const QString &zipProgram, const AppFolders &folders)
     });
 }
 
+double secondCopyMs(const AppFolders &folders, const QString &place)
+{
+    return timeMs([&] {
+        const SecondCopyResult result = copyToSecondPlace(folders.archiveSlotPath(1), place, {}, QDate(2026, 12, 13));
+        if (!result.made)
+            qFatal("%s", qPrintable(result.error.text));
+    });
+}
+
+double fileCopyMs(const AppFolders &folders, const QString &place)
+{
+    const QString target = place + "/bare_copy.fxc";
+    return timeMs([&] {
+        QFile::remove(target);
+        if (!QFile::copy(folders.archiveSlotPath(1), target))
+            qFatal("copy failed");
+    });
+}
+
 double restoreMs(const AppFolders &folders)
 {
     return timeMs([&] {
@@ -105,6 +127,17 @@ int main()
     }
 
     archiveMs(folders);
+    const QString place = home.path() + "/stick";
+    QDir().mkpath(place);
+    std::vector<double> copies, bareCopies;
+    for (int run = 0; run < kRuns; ++run) {
+        copies.push_back(secondCopyMs(folders, place));
+        bareCopies.push_back(fileCopyMs(folders, place));
+    }
+    printFigure("second_copy_40mb", median(copies), "ms");
+    printFigure("file_copy_40mb", median(bareCopies), "ms");
+    printFigure("second_copy_ratio", median(copies) / median(bareCopies), "", 2);
+
     printFigure("restore_40mb", medianMs([&] { return restoreMs(folders); }), "ms");
     return 0;
 }

@@ -108,6 +108,12 @@ void Tfr_drustva::FormCreate()
     sg_drustva->fitRowHeights();
 }
 
+void Tfr_drustva::rereadRegister()
+{
+    FormCreate();
+    Q_EMIT companyNamesSaved(m_savedNames, companyColumn(m_model.grid(), kNumberColumn));
+}
+
 void Tfr_drustva::FormClose()
 {
     if (!QFile::exists(m_folders.registerPath()))

@@ -42,6 +42,10 @@ public:
     // false keeps the register unsaved.
     void setSaveCheck(std::function<bool(const QStringList &numbers)> check) { m_saveCheck = std::move(check); }
 
+    // The register file was replaced or removed (a restore): the grid and
+    // the entry window's company names become what the file holds.
+    void rereadRegister();
+
     // Every way of closing (close box, Esc, reject) ends here.
     void done(int result) override;
 

@@ -1,6 +1,7 @@
 #include "companynumbers.h"
 
 #include "booklookup.h"
+#include "cellfile.h"
 #include "textgrid.h"
 
 #include <QHash>
@@ -63,6 +64,17 @@ bool holdsCompanyData(const TextGrid &companies, int row)
 {
     for (int column = kNameColumn; column < companies.columnCount(); ++column)
         if (!companies.cell(column, row).isEmpty())
+            return true;
+    return false;
+}
+
+bool registerHoldsCompany(QByteArrayView cellFileBytes)
+{
+    TextGrid companies;
+    if (!readCellBytes(cellFileBytes, companies))
+        return false;
+    for (int row = 1; row < companies.rowCount(); ++row)
+        if (holdsCompanyData(companies, row))
             return true;
     return false;
 }

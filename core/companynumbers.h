@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,10 @@ bool onlyCompanyIsUnnamed(const TextGrid &companies);
 
 // Whether the row holds anything besides its number.
 bool holdsCompanyData(const TextGrid &companies, int row);
+
+// Whether a register stored as these cell file bytes holds a company: a row
+// with more than its number. Bytes that are no register hold none.
+bool registerHoldsCompany(QByteArrayView cellFileBytes);
 
 // One more than the largest number in the register and in the names of the
 // book files in the data folder, so that a new company never takes over the

@@ -63,6 +63,11 @@ QString AppFolders::windowSettingsPath() const
     return programFolder() + QStringLiteral("/prozori.ini");
 }
 
+QString AppFolders::settingsPath() const
+{
+    return programFolder() + QStringLiteral("/postavke.ini");
+}
+
 QString AppFolders::importSettingsPath() const
 {
     return programFolder() + QStringLiteral("/karbunica.ini");

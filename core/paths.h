@@ -29,6 +29,9 @@ public:
     QString importSettingsPath() const;
     // Where the windows stood and how large they were when the program ended.
     QString windowSettingsPath() const;
+    // The program's settings: the second place of the archives and what
+    // became of the last copy there.
+    QString settingsPath() const;
     QString archiveSlotPath(int slot) const;
     // The data folder as it was before the last restore, for undoing it.
     QString preRestoreArchivePath() const;

@@ -51,6 +51,11 @@ QString addedFilesEntryName()
     return QLatin1String(kWorkFolderName) + QStringLiteral("/dodano_vracanjem.txt");
 }
 
+QString registerEntryName()
+{
+    return QLatin1String(kRegisterFolderName) + QStringLiteral("/nk_drustva_txt.txt");
+}
+
 QString refusalText(Refusal refusal)
 {
     switch (refusal) {
@@ -98,7 +103,8 @@ EntryVerdict judgeEntry(const QString &entryPath, EntryKind kind)
     }
     if (kept.isEmpty())
         return refusedAs(Refusal::Outside);
-    if (kept.first().compare(QLatin1String(kWorkFolderName), Qt::CaseInsensitive) == 0)
+    if (kept.first().compare(QLatin1String(kWorkFolderName), Qt::CaseInsensitive) == 0
+        || kept.first().compare(QLatin1String(kRegisterFolderName), Qt::CaseInsensitive) == 0)
         return refusedAs(Refusal::WorkFolder);
     return {.path = kept.join(QLatin1Char('/'))};
 }
@@ -115,7 +121,7 @@ RestorePlan planRestore(const QList<CheckedEntry> &entries)
     QSet<QString> neededFolders;
     for (int index = 0; index < entries.size(); ++index) {
         const CheckedEntry &entry = entries[index];
-        if (entry.name == addedFilesEntryName())
+        if (entry.name == addedFilesEntryName() || entry.name == registerEntryName())
             continue;
         const EntryVerdict verdict =
             entry.nameUnreadable ? refusedAs(Refusal::BadName) : judgeEntry(entry.name, entry.kind);

@@ -17,6 +17,12 @@ QString workFolderOf(const QString &dataFolder);
 // restore added, so that undoing it removes them. Never restored as a file.
 QString addedFilesEntryName();
 
+// Every archive also holds the company register, which lies outside the data
+// folder, in a folder that archives keep for it: no data file is ever
+// archived there and no entry restores into it.
+inline constexpr char kRegisterFolderName[] = "_registar";
+QString registerEntryName();
+
 // Why an archive entry is not restored.
 enum class Refusal {
     None, NotAFile, Outside, BadName, NameTooLong, WorkFolder, SameNameLater, FolderInTheWay, FileInTheWay
@@ -35,7 +41,7 @@ struct EntryVerdict {
 // absolute or drive path, a ".." part (or a part of dots and blanks only,
 // which Windows reads as one), a character no file name may hold (control
 // characters, : * ? " < > |), a part longer than file systems allow, or lies
-// in the program's own folder. "\" counts as a separator, as it does on Windows.
+// in the program's own folder or the register's. "\" counts as a separator, as it does on Windows.
 EntryVerdict judgeEntry(const QString &entryPath, EntryKind kind);
 
 // judgeEntry's path alone.
@@ -66,8 +72,8 @@ struct RefusedEntry {
 // Which entries a restore writes, and which it refuses and why. No two
 // entries ever become one file unseen: of a name given twice the later is
 // restored and the earlier listed; a file entry where other entries need a
-// folder is listed. Folder entries make nothing of their own, and the list
-// of added files is no entry to restore.
+// folder is listed. Folder entries make nothing of their own; the list of
+// added files and the register are restored apart.
 struct RestorePlan {
     QList<PlannedFile> files;
     QList<RefusedEntry> refused;

@@ -80,3 +80,15 @@ QString askOpenPath(QWidget *parent, const QString &title, const QString &folder
         return {};
     return dialog.selectedFiles().constFirst();
 }
+
+QString askFolderPath(QWidget *parent, const QString &title, const QString &folder, const QString &objectName)
+{
+    QFileDialog dialog(parent, title, folder);
+    dialog.setObjectName(objectName);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    setCroatianLabels(dialog, QStringLiteral("Odaberi"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}

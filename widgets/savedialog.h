@@ -16,3 +16,7 @@ QString askSavePath(QWidget *parent, const QString &title, const QString &nameFi
 // Empty when the user cancels.
 QString askOpenPath(QWidget *parent, const QString &title, const QString &folder, const QString &nameFilter,
                     const QString &objectName);
+
+// Asks for a folder, in Croatian, starting in the folder. Empty when the
+// user cancels.
+QString askFolderPath(QWidget *parent, const QString &title, const QString &folder, const QString &objectName);

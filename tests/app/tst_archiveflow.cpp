@@ -4,11 +4,13 @@
 #include "testsupport.h"
 #include "windowsupport.h"
 #include "restore.h"
+#include "secondcopy.h"
 #include "zipsupport.h"
 #include "zipwriter.h"
 
 #include <QSignalSpy>
 
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +33,39 @@ void pressOkInArchiveWindow(Program &program)
     timer->start(5);
 }
 
+// Clicks the button of the archive window as soon as it is shown modally.
+void clickInArchiveWindow(Program &program, QAbstractButton *button)
+{
+    auto *timer = new QTimer(&program.archive);
+    QObject::connect(timer, &QTimer::timeout, timer, [&program, timer, button] {
+        if (QApplication::activeModalWidget() == &program.archive) {
+            timer->deleteLater();
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+    });
+    timer->start(5);
+}
+
+// Every file below the folder with its bytes.
+QMap<QString, QByteArray> filesBelow(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator found(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (found.hasNext()) {
+        const QString path = found.next();
+        files[QDir(folder).relativeFilePath(path)] = fileBytes(path);
+    }
+    return files;
+}
+
+QStringList comboItems(const QComboBox *combo)
+{
+    QStringList items;
+    for (int item = 0; item < combo->count(); ++item)
+        items << combo->itemText(item);
+    return items;
+}
+
 } // namespace
 
 // The archive on exit and the restore, through the real windows.
@@ -43,6 +78,9 @@ private Q_SLOTS:
     void nothingElseStartsWhileARestoreRuns();
     void aRestoreCutShortIsOfferedForUndoAtStart_data();
     void aRestoreCutShortIsOfferedForUndoAtStart();
+    void aNewMachineGetsEverythingBackFromOneFile();
+    void aPickedFileWithACrcFaultChangesNothing();
+    void exitsCopyToTheSecondPlaceAndTheNextStartTellsAFailure();
 };
 
 void TestArchiveFlow::closingTheProgramArchivesTheDataFolder()
@@ -214,6 +252,126 @@ void TestArchiveFlow::aRestoreCutShortIsOfferedForUndoAtStart()
     QCOMPARE(QFileInfo::exists(folders.dataFolder() + "/100_2026_usluge_v_10.txt"), answer != "Da");
     if (answer == "Da")
         QCOMPARE(answerer.texts[1], "Vraćeno datoteka: 1.\nUklonjeno datoteka koje je dodalo poništeno vraćanje: 1.");
+}
+
+// A dated copy from a dead machine's stick, restored where no register
+// exists yet: the books and the companies that name them come back, and the
+// undo takes both away again.
+void TestArchiveFlow::aNewMachineGetsEverythingBackFromOneFile()
+{
+    TempDataHome home;
+    prepareProgramFolder();
+    Program program;
+    const AppFolders &folders = program.entry.folders();
+    QVERIFY(!QFileInfo::exists(folders.registerPath()));
+    const QByteArray register_ = "5,3\r\n0,1,100\r\n1,1,\x8e" "eljezara \x9aljunka d.o.o.\r\n0,2,101\r\n1,2,Beta\r\n";
+    const QByteArray book = "14,2\r\n0,1,1\r\n3,1,Partner d.o.o.\r\n";
+    const QString copy = home.path() + "/stick/nadzorne_knjige_2026-12-12.fxc";
+    QVERIFY(writeBytes(copy, craftZip({{.name = "101_2026_roba_uvoz_v_10.txt", .bytes = book},
+                                       {.name = "_registar/nk_drustva_txt.txt", .bytes = register_}})));
+    QCOMPARE(comboItems(program.entry.cb_drustva), QStringList{""});
+
+    {
+        clickInArchiveWindow(program, program.archive.bt_iz_datoteke);
+        FileDialogAnswerer files({copy});
+        MessageBoxAnswerer answerer;
+        QTest::mouseClick(program.entry.bt_arhiva, Qt::LeftButton);
+        QCOMPARE(answerer.texts,
+                 QStringList{"Vraćeno datoteka: 1.\nRegistar društava vraćen je iz sigurnosne kopije."});
+    }
+    QCOMPARE(fileBytes(folders.registerPath()), register_);
+    QCOMPARE(fileBytes(folders.dataFolder() + "/101_2026_roba_uvoz_v_10.txt"), book);
+    QCOMPARE(comboItems(program.entry.cb_drustva), (QStringList{"Željezara šljunka d.o.o.", "Beta"}));
+    QCOMPARE(program.companies.Trazi(1, 0, "Beta"), "101");
+
+    {
+        clickInArchiveWindow(program, program.archive.bt_ponisti);
+        MessageBoxAnswerer answerer;
+        QTest::mouseClick(program.entry.bt_arhiva, Qt::LeftButton);
+        QCOMPARE(answerer.texts, QStringList{"Vraćeno datoteka: 0.\nRegistar društava vraćen je kakav je bio prije "
+                                             "vraćanja.\nUklonjeno datoteka koje je dodalo poništeno vraćanje: 1."});
+    }
+    QVERIFY(!QFileInfo::exists(folders.registerPath()));
+    QVERIFY(!QFileInfo::exists(folders.dataFolder() + "/101_2026_roba_uvoz_v_10.txt"));
+    QCOMPARE(comboItems(program.entry.cb_drustva), QStringList{""});
+}
+
+void TestArchiveFlow::aPickedFileWithACrcFaultChangesNothing()
+{
+    TempDataHome home;
+    prepareProgramFolder();
+    Program program;
+    const AppFolders &folders = program.entry.folders();
+    QVERIFY(writeBytes(folders.registerPath(), "5,2\r\n0,1,100\r\n1,1,Alfa d.o.o.\r\n"));
+    QVERIFY(writeBytes(folders.dataFolder() + "/100_2026_roba_uvoz_v_10.txt", "today's book"));
+    QByteArray copy = craftZip({{.name = "100_2026_roba_uvoz_v_10.txt", .bytes = QByteArray(3000, 'a') + "old book"},
+                                {.name = "_registar/nk_drustva_txt.txt", .bytes = "5,2\r\n0,1,100\r\n"}},
+                               true);
+    const qsizetype data = copy.indexOf("aaaa");
+    copy[data + 1000] = 'b';
+    const QString picked = home.path() + "/stick/nadzorne_knjige_2026-12-12.fxc";
+    QVERIFY(writeBytes(picked, copy));
+    const QMap<QString, QByteArray> before = filesBelow(folders.programFolder());
+
+    clickInArchiveWindow(program, program.archive.bt_iz_datoteke);
+    FileDialogAnswerer files({picked});
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(program.entry.bt_arhiva, Qt::LeftButton);
+
+    QCOMPARE(answerer.texts.size(), 1);
+    QVERIFY2(answerer.texts[0].startsWith("Sigurnosna kopija je oštećena: zapis „100_2026_roba_uvoz_v_10.txt” u "
+                                          + QDir::toNativeSeparators(picked) + " ne može se pročitati bez greške.\n"
+                                          "Odaberite drugu sigurnosnu kopiju. Ništa nije promijenjeno."),
+             qPrintable(answerer.texts[0]));
+    QCOMPARE(filesBelow(folders.programFolder()), before);
+}
+
+// Closing the program leaves the day's copy on the stick; with the stick
+// gone, the slot is still written and the next start says once why no copy
+// was made.
+void TestArchiveFlow::exitsCopyToTheSecondPlaceAndTheNextStartTellsAFailure()
+{
+    TempDataHome home;
+    prepareProgramFolder();
+    const AppFolders folders(MapaSustava());
+    const QString stick = home.path() + "/stick";
+    QVERIFY(QDir().mkpath(stick));
+    QVERIFY(setSecondPlaceFolder(folders, stick));
+    const QString book = folders.dataFolder() + "/100_2026_roba_uvoz_v_10.txt";
+    QVERIFY(writeBytes(book, "14,2\r\n"));
+    const QString todaysCopy = stick + "/" + secondCopyName(QDate::currentDate());
+    {
+        Program program;
+        program.start.show();
+        QVERIFY(program.start.close());
+    }
+    QCOMPARE(fileBytes(todaysCopy), fileBytes(folders.archiveSlotPath(1)));
+    QVERIFY(QDir(stick).removeRecursively());
+    QVERIFY(writeBytes(book, "14,3\r\n"));
+    {
+        Program program;
+        MessageBoxAnswerer answerer;
+        program.archive.reportSecondCopyFailure();
+        QVERIFY(answerer.texts.isEmpty());
+        program.start.show();
+        QVERIFY(program.start.close());
+    }
+    QCOMPARE(readZip(folders.archiveSlotPath(1))["100_2026_roba_uvoz_v_10.txt"].bytes, "14,3\r\n");
+    for (int start = 0; start < 2; ++start) {
+        Program program;
+        MessageBoxAnswerer answerer;
+        program.archive.reportSecondCopyFailure();
+        if (start == 1) {
+            QVERIFY(answerer.texts.isEmpty());
+            break;
+        }
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY2(answerer.texts[0].contains("kopija arhive nije spremljena u drugu mapu:\n" + QDir::toNativeSeparators(stick)
+                                            + "\nUzrok: Mapa ne postoji ili nije priključena.\nNajnovija kopija u toj mapi je "
+                                              "od "
+                                            + QDate::currentDate().toString("dd.MM.yyyy.")),
+                 qPrintable(answerer.texts[0]));
+    }
 }
 
 QTEST_MAIN(TestArchiveFlow)

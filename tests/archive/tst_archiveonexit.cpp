@@ -78,6 +78,11 @@ void TestArchiveOnExit::snapshotHoldsEveryMaskedFile()
     QVERIFY(writeBytes(m_home->path() + "/izvan/tudje.txt", "outside"));
     QVERIFY(QFile::link(m_home->path() + "/izvan/tudje.txt", data("poveznica.txt")));
     QVERIFY(QFile::link(m_home->path() + "/izvan", data("mapa_poveznica")));
+    // The register's folder in archives is no place for data files.
+    QVERIFY(writeBytes(data("_registar/nk_drustva_txt.txt"), "not the register"));
+    QVERIFY(writeBytes(data("_REGISTAR/drugi.txt"), "nor this"));
+    const QByteArray register_ = "5,2\r\n0,1,100\r\n1,1,\xc8okolada d.o.o.\r\n";
+    QVERIFY(writeBytes(m_folders.registerPath(), register_));
     const QDateTime written(QDate(2025, 1, 31), QTime(8, 30, 14));
     {
         QFile book(data("100_2026_roba_uvoz_v_10.txt"));
@@ -88,8 +93,9 @@ void TestArchiveOnExit::snapshotHoldsEveryMaskedFile()
     QCOMPARE(Arhiv(m_folders, nullptr), 1);
     const QMap<QString, ZipEntry> zip = readZip(m_folders.archiveSlotPath(1));
     QCOMPARE(zip.keys(), (QStringList{".skriveni.txt", "100_2026_roba_uvoz_v_10.txt", "Izvod.PDF",
-                                      "stari/2020/100_2020_usluge_primljene_v_10.txt", "tablica.xls", "tablica.xlsx",
-                                      "zakljucana.txt"}));
+                                      "_registar/nk_drustva_txt.txt", "stari/2020/100_2020_usluge_primljene_v_10.txt",
+                                      "tablica.xls", "tablica.xlsx", "zakljucana.txt"}));
+    QCOMPARE(zip["_registar/nk_drustva_txt.txt"].bytes, register_);
     QCOMPARE(zip["stari/2020/100_2020_usluge_primljene_v_10.txt"].bytes, "old book");
     QCOMPARE(zip[".skriveni.txt"].bytes, "hidden");
     QCOMPARE(zip["zakljucana.txt"].mode, 0100440);

@@ -1,9 +1,12 @@
 #include "archiveslots.h"
 #include "paths.h"
+#include "secondcopy.h"
 #include "testsupport.h"
 #include "tfr_konfiguracija.h"
 #include "tfrmprogress.h"
 #include "windowsupport.h"
+#include "zipsupport.h"
+#include "zipwriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +64,9 @@ private Q_SLOTS:
     void okCancelAndCloseBox();
     void undoButtonFollowsItsFile();
     void openWithoutDataFolder();
+    void slotsAreCheckedInTheBackground();
+    void secondPlaceIsChosenAndTurnedOff();
+    void restoreFromAPickedFile();
     void progressWindowPhases();
     void cancelOnlyStopsTheCurrentWork();
 
@@ -87,17 +93,18 @@ void TestArchiveWindow::sevenZeroRowsWithoutSlots()
     QTableWidget *grid = window.findChild<QTableWidget *>("sg_pricuva");
     QVERIFY(grid);
     QCOMPARE(window.windowTitle(), "Arhiva");
-    QCOMPARE(window.size(), QSize(578, 361));
+    QCOMPARE(window.size(), QSize(680, 440));
     QCOMPARE(window.findChild<QTabWidget *>()->tabText(0), "Sigurnosne kopije");
     QCOMPARE(window.findChild<QLabel *>("Label60")->text(),
              "Odabrati sigurnosnu kopiju (kliknuti na određeni red) i kliknuti na \"OK\"");
     QCOMPARE(grid->rowCount(), 7);
-    QCOMPARE(grid->columnCount(), 3);
+    QCOMPARE(grid->columnCount(), 4);
     QCOMPARE(grid->horizontalHeaderItem(0)->text(), "Red. broj");
     QCOMPARE(grid->horizontalHeaderItem(1)->text(), "Datum dokumenta");
     QCOMPARE(grid->horizontalHeaderItem(2)->text(), "Naziv dokumenta");
+    QCOMPARE(grid->horizontalHeaderItem(3)->text(), "Provjera");
     QVERIFY(grid->columnWidth(0) >= 60 && grid->columnWidth(1) >= 95 && grid->columnWidth(2) >= 100);
-    QVERIFY(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2) <= 578 / 2);
+    QVERIFY(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2) + grid->columnWidth(3) <= 680 / 2);
     QCOMPARE(column(grid, 0), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
     QCOMPARE(column(grid, 1), QStringList(7, "30.12.1899"));
     QCOMPARE(column(grid, 2), (QStringList{"arhiva_1.fxc", "arhiva_2.fxc", "arhiva_3.fxc", "arhiva_4.fxc",
@@ -107,8 +114,8 @@ void TestArchiveWindow::sevenZeroRowsWithoutSlots()
     QVERIFY(grid->editTriggers() == QAbstractItemView::NoEditTriggers);
     // Every row and every column title whole at the window's size.
     for (int row = 0; row < 7; ++row)
-        QVERIFY2(grid->viewport()->rect().contains(grid->visualItemRect(grid->item(row, 2))), qPrintable(QString::number(row)));
-    for (int column = 0; column < 3; ++column) {
+        QVERIFY2(grid->viewport()->rect().contains(grid->visualItemRect(grid->item(row, 3))), qPrintable(QString::number(row)));
+    for (int column = 0; column < 4; ++column) {
         QVERIFY2(grid->horizontalHeader()->sectionSizeHint(column) <= grid->columnWidth(column),
                  qPrintable(grid->horizontalHeaderItem(column)->text()));
     }
@@ -191,6 +198,95 @@ void TestArchiveWindow::openWithoutDataFolder()
     MessageBoxAnswerer answerer;
     QTest::mouseClick(window.Button1, Qt::LeftButton);
     QCOMPARE(answerer.texts, QStringList{"Mapa nije kreirana."});
+}
+
+// Every slot is read whole while the window is open: a damaged one says so
+// before it is needed.
+void TestArchiveWindow::slotsAreCheckedInTheBackground()
+{
+    QVERIFY(QDir().mkpath(m_folders.archiveFolder()));
+    QVERIFY(writeBytes(m_folders.dataFolder() + "/100_2026_roba_uvoz_v_10.txt", QByteArray(20000, 'k') + "kraj"));
+    QCOMPARE(Arhiv(m_folders, nullptr), 1);
+    QByteArray damaged = fileBytes(m_folders.archiveSlotPath(3));
+    damaged[60] = static_cast<char>(damaged[60] ^ 0x10);
+    QVERIFY(writeBytes(m_folders.archiveSlotPath(3), damaged));
+    QVERIFY(writeBytes(m_folders.archiveSlotPath(6), "no zip at all"));
+    QVERIFY(QFile::remove(m_folders.archiveSlotPath(5)));
+
+    Tfr_konfiguracija window(m_folders);
+    window.show();
+    QTableWidget *grid = window.findChild<QTableWidget *>("sg_pricuva");
+    const auto verdicts = [grid] {
+        QMap<QString, QString> bySlot;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            bySlot[grid->item(row, 2)->text()] = grid->item(row, 3)->text();
+        return bySlot;
+    };
+    QTRY_COMPARE(verdicts(), (QMap<QString, QString>{{"arhiva_1.fxc", "ispravna"},
+                                                     {"arhiva_2.fxc", "ispravna"},
+                                                     {"arhiva_3.fxc", "OŠTEĆENA"},
+                                                     {"arhiva_4.fxc", "ispravna"},
+                                                     {"arhiva_5.fxc", "nema je"},
+                                                     {"arhiva_6.fxc", "OŠTEĆENA"},
+                                                     {"arhiva_7.fxc", "ispravna"}}));
+    // Closed and shown again, the slots are checked again.
+    QVERIFY(writeBytes(m_folders.archiveSlotPath(3), fileBytes(m_folders.archiveSlotPath(1))));
+    QCOMPARE(showAndClose(window, window.BitBtn2), false);
+    window.show();
+    QTRY_COMPARE(verdicts()["arhiva_3.fxc"], "ispravna");
+}
+
+void TestArchiveWindow::secondPlaceIsChosenAndTurnedOff()
+{
+    const QString stick = m_home->path() + "/USB stick";
+    QVERIFY(QDir().mkpath(stick));
+    QVERIFY(QDir().mkpath(m_folders.dataFolder()));
+    Tfr_konfiguracija window(m_folders);
+    window.show();
+    auto *shown = window.findChild<QLabel *>("lb_druga_kopija");
+    QCOMPARE(shown->text(), "isključena: kopije su samo na ovom disku");
+    QVERIFY(!window.bt_iskljuci->isEnabled());
+    const QString sameDisk = "Mapa " + QDir::toNativeSeparators(stick)
+                             + " je na istom disku kao knjige: ako disk otkaže, propast će i knjige i kopije. Bolje je "
+                               "odabrati USB stick ili mrežnu mapu.\nIpak odabrati ovu mapu?";
+    {   // The test's folders share one disk: the question comes, and Ne keeps the copies off.
+        FileDialogAnswerer folders({stick});
+        MessageBoxAnswerer answerer({"Ne"});
+        QTest::mouseClick(window.bt_odaberi, Qt::LeftButton);
+        QCOMPARE(answerer.texts, QStringList{sameDisk});
+        QCOMPARE(secondPlaceFolder(m_folders), QString());
+    }
+    {
+        FileDialogAnswerer folders({stick});
+        MessageBoxAnswerer answerer({"Da"});
+        QTest::mouseClick(window.bt_odaberi, Qt::LeftButton);
+        QCOMPARE(answerer.texts, QStringList{sameDisk});
+    }
+    QCOMPARE(secondPlaceFolder(m_folders), stick);
+    QCOMPARE(shown->text(), QDir::toNativeSeparators(stick));
+    QVERIFY(window.bt_iskljuci->isEnabled());
+    QVERIFY(QFileInfo::exists(m_folders.settingsPath()));
+
+    QTest::mouseClick(window.bt_iskljuci, Qt::LeftButton);
+    QCOMPARE(secondPlaceFolder(m_folders), QString());
+    QCOMPARE(shown->text(), "isključena: kopije su samo na ovom disku");
+}
+
+void TestArchiveWindow::restoreFromAPickedFile()
+{
+    const QString picked = m_home->path() + "/stick/nadzorne_knjige_2026-12-10.fxc";
+    QVERIFY(writeBytes(picked, "PK"));
+    Tfr_konfiguracija window(m_folders);
+    {   // Odustani in the file dialog leaves the window open.
+        FileDialogAnswerer files({});
+        QTimer::singleShot(0, &window, [&window] { QTest::mouseClick(window.bt_iz_datoteke, Qt::LeftButton); });
+        QTimer::singleShot(300, &window, [&window] { QTest::mouseClick(window.BitBtn2, Qt::LeftButton); });
+        QCOMPARE(window.ModalFormKon(), false);
+        QCOMPARE(files.offered.size(), 1);
+    }
+    FileDialogAnswerer files({picked});
+    QCOMPARE(showAndClose(window, window.bt_iz_datoteke), true);
+    QCOMPARE(window.chosenArchive(), picked);
 }
 
 void TestArchiveWindow::progressWindowPhases()

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void craftedEntriesAreRefused();
     void restoreReplacesAndKeeps();
     void undoPutsBackTheFilesByteForByte();
+    void registerComesBackWhereNoneNamesACompany_data();
+    void registerComesBackWhereNoneNamesACompany();
     void brokenSlotsChangeNothing_data();
     void brokenSlotsChangeNothing();
     void stopChangesNothing();
@@ -129,7 +131,9 @@ void TestRestore::restoreReplacesAndKeeps()
     QCOMPARE(fileBytes(m_folders.registerPath()), register_);
     QCOMPARE(QDir(m_folders.programFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
              (QStringList{"Arhiva", "Data"}));
-    QCOMPARE(restoreMessage(outcome, m_folders.archiveSlotPath(1)), "Vraćeno datoteka: 2.");
+    QCOMPARE(restoreMessage(outcome, m_folders.archiveSlotPath(1)),
+             "Vraćeno datoteka: 2.\nRegistar društava nije vraćen: program već ima registar s društvima i on je "
+             "zadržan.");
 }
 
 void TestRestore::undoPutsBackTheFilesByteForByte()
@@ -149,7 +153,7 @@ void TestRestore::undoPutsBackTheFilesByteForByte()
     QCOMPARE(fileBytes(data("stari/p_roba_3.txt")), "old list");
     QCOMPARE(readZip(m_folders.preRestoreArchivePath()).keys(),
              (QStringList{".Raravazo_Veveve/dodano_vracanjem.txt", "100_2026_depoziti_v_10.txt",
-                          "100_2026_roba_uvoz_v_10.txt"}));
+                          "100_2026_roba_uvoz_v_10.txt", "_registar/nk_drustva_txt.txt"}));
 
     // The list file the restore added goes again; the rest come back as they were.
     const RestoreOutcome undo = SigurKopZamijeni(m_folders, m_folders.preRestoreArchivePath(), nullptr);
@@ -162,6 +166,74 @@ void TestRestore::undoPutsBackTheFilesByteForByte()
     QMap<QString, QByteArray> afterUndo = programFolderFiles();
     afterUndo.remove("LumbracPartneri/Raravazo veveve/Arhiva/arhiva_prije_vracanja.fxc");
     QCOMPARE(afterUndo, beforeRestore);
+}
+
+namespace {
+
+const QByteArray kArchivedRegister = "5,3\r\n0,1,100\r\n1,1,\x8e" "eljezara \x9aljunka d.o.o.\r\n0,2,101\r\n1,2,Beta\r\n";
+const QByteArray kUnnamedRegister = "5,2\r\n0,0,\x8a" "ifra\r\n1,0,Naziv\r\n0,1,100\r\n";
+const QByteArray kNamedRegister = "5,2\r\n0,1,100\r\n1,1,Alfa d.o.o.\r\n";
+const QByteArray kNoRegister = "none";
+
+} // namespace
+
+void TestRestore::registerComesBackWhereNoneNamesACompany_data()
+{
+    QTest::addColumn<bool>("archiveHoldsRegister");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QString>("said");
+
+    const QString restored = "\nRegistar društava vraćen je iz sigurnosne kopije.";
+    const QString kept = "\nRegistar društava nije vraćen: program već ima registar s društvima i on je zadržan.";
+    QTest::newRow("a new machine: no register") << true << kNoRegister << kArchivedRegister << restored;
+    QTest::newRow("a register without a company") << true << kUnnamedRegister << kArchivedRegister << restored;
+    QTest::newRow("bytes that are no register") << true << QByteArray("99999999,99999999\r\n") << kArchivedRegister
+                                                << restored;
+    QTest::newRow("a register with a company") << true << kNamedRegister << kNamedRegister << kept;
+    QTest::newRow("an archive without a register") << false << kNoRegister << kNoRegister << QString();
+}
+
+// The register in an archive never replaces one that names companies, and
+// the undo puts back exactly the register there was.
+void TestRestore::registerComesBackWhereNoneNamesACompany()
+{
+    QFETCH(bool, archiveHoldsRegister);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(QString, said);
+    const auto registerBytes = [this] {
+        return QFileInfo::exists(m_folders.registerPath()) ? fileBytes(m_folders.registerPath()) : kNoRegister;
+    };
+    QList<CraftedEntry> entries{{.name = "101_2026_roba_uvoz_v_10.txt", .bytes = "Beta's book"}};
+    if (archiveHoldsRegister)
+        entries.append({.name = "_registar/nk_drustva_txt.txt", .bytes = kArchivedRegister});
+    const QString copy = m_home->path() + "/stick/nadzorne_knjige_2026-12-10.fxc";
+    QVERIFY(writeBytes(copy, craftZip(entries)));
+    QVERIFY(QFile::remove(m_folders.registerPath()));
+    if (before != kNoRegister)
+        QVERIFY(writeBytes(m_folders.registerPath(), before));
+
+    const RestoreOutcome outcome = SigurKopZamijeni(m_folders, copy, nullptr);
+
+    QCOMPARE(outcome.status, RestoreOutcome::Status::Restored);
+    QVERIFY(outcome.refused.isEmpty());
+    QCOMPARE(restoreMessage(outcome, copy), "Vraćeno datoteka: 1." + said);
+    QCOMPARE(registerBytes(), after);
+    QCOMPARE(fileBytes(data("101_2026_roba_uvoz_v_10.txt")), "Beta's book");
+    QVERIFY(!QFileInfo::exists(data("_registar")));
+
+    const RestoreOutcome undo = SigurKopZamijeni(m_folders, m_folders.preRestoreArchivePath(), nullptr);
+    QCOMPARE(undo.status, RestoreOutcome::Status::Restored);
+    QCOMPARE(registerBytes(), before);
+    QVERIFY(!QFileInfo::exists(data("101_2026_roba_uvoz_v_10.txt")));
+    QCOMPARE(restoreMessage(undo, m_folders.preRestoreArchivePath()),
+             "Vraćeno datoteka: 0." + QString(after != before ? "\nRegistar društava vraćen je kakav je bio prije vraćanja." : "")
+                 + "\nUklonjeno datoteka koje je dodalo poništeno vraćanje: 1.");
+
+    // Undoing the undo is the restore again.
+    SigurKopZamijeni(m_folders, m_folders.preRestoreArchivePath(), nullptr);
+    QCOMPARE(registerBytes(), after);
 }
 
 // Slots that must not be restored at all: the data folder keeps every byte

@@ -77,9 +77,10 @@ void TestPaths::foldersAndFiles()
     QCOMPARE(folders.archiveFolder(), prefix + "/Arhiva");
     QCOMPARE(folders.archiveSlotPath(1), prefix + "/Arhiva/arhiva_1.fxc");
     QCOMPARE(folders.archiveSlotPath(7), prefix + "/Arhiva/arhiva_7.fxc");
-    // The register sits beside the data folder, so an archive of Data leaves it out.
+    // The register sits beside the data folder: archives take it as an entry of its own.
     QCOMPARE(folders.registerPath(), prefix + "/nk_drustva_txt.txt");
     QCOMPARE(folders.importSettingsPath(), prefix + "/karbunica.ini");
+    QCOMPARE(folders.settingsPath(), prefix + "/postavke.ini");
     QCOMPARE(folders.listFilePath("p_roba_3"), prefix + "/Data/p_roba_3.txt");
     QCOMPARE(folders.listFilePath("valute"), prefix + "/Data/valute.txt");
 }

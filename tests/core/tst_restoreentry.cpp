@@ -81,6 +81,8 @@ void TestRestoreEntry::refusals_data()
     QTest::newRow("part too long") << "stari/" + QString(128, QChar(0x0161)) << file << Refusal::NameTooLong;
     QTest::newRow("work folder") << ".Raravazo_Veveve/vracanje_u_tijeku" << file << Refusal::WorkFolder;
     QTest::newRow("work folder in other case") << "./.RARAVAZO_VEVEVE/" << EntryKind::Folder << Refusal::WorkFolder;
+    QTest::newRow("register's folder") << "_registar/100_2026_roba_uvoz_v_10.txt" << file << Refusal::WorkFolder;
+    QTest::newRow("register's folder in other case") << "_REGISTAR\\nk_drustva_txt.txt" << file << Refusal::WorkFolder;
 }
 
 void TestRestoreEntry::refusals()
@@ -102,6 +104,7 @@ void TestRestoreEntry::planKeepsEveryEntryInSight()
         {.name = "stari/b.txt", .kind = file, .size = 30},
         {.name = "./a.txt", .kind = file, .size = 40},
         {.name = ".Raravazo_Veveve/dodano_vracanjem.txt", .kind = file, .size = 50},
+        {.name = "_registar/nk_drustva_txt.txt", .kind = file, .size = 80},
         {.name = "c.txt", .kind = file, .size = 60, .nameUnreadable = true},
         {.name = "nova/", .kind = EntryKind::Folder},
         {.name = "nova", .kind = file, .size = 70},
