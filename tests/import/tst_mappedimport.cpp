@@ -257,6 +257,7 @@ void MappedImportTest::savedMappingsRoundTrip()
     TableMapping mapping = *golden;
     mapping.name = QStringLiteral("Banka: izvod/ožujak");
     mapping.dateFormats.insert(1, QStringLiteral("yyyy-MM-dd"));
+    mapping.keepEmptyParts = true;
     QString error;
     QVERIFY2(saveMapping(folder, mapping, error), qPrintable(error));
     QVERIFY(QFile::exists(folder + QStringLiteral("/Banka_ izvod_ožujak.json")));
@@ -316,7 +317,9 @@ void MappedImportTest::visibleSheetsAndTheOpeningOne()
 
 // The client workbooks of the fixed import: payments in table order, one
 // without an amount, one whose document number differs only in case, a text
-// amount; documents whose walk ends at an empty key although rows follow.
+// amount, one without a currency, one without a date whose number has a
+// blank; documents whose walk ends at an empty key although rows follow,
+// declarations without a number, without a date, or without either.
 void MappedImportTest::karbunicaKindsAsMappings_data()
 {
     QTest::addColumn<int>("kind");
@@ -337,6 +340,8 @@ void MappedImportTest::karbunicaKindsAsMappings()
         {date(QDate(2024, 3, 12)), {}, txt("EUR"), num(999), txt("d-1"), {}},
         {date(QDate(2024, 3, 13)), {}, txt("USD"), txt("1.234,56"), txt("D-1"), {}},
         {date(QDate(2024, 3, 14)), {}, txt("EUR"), num(7.125), txt("D-2"), {}},
+        {date(QDate(2024, 3, 15)), {}, {}, num(3), txt("D-2"), {}},
+        {{}, {}, txt("EUR"), num(4), txt("D-2 "), {}},
     }};
     BookSheet documents;
     if (kind == 0)
@@ -345,6 +350,9 @@ void MappedImportTest::karbunicaKindsAsMappings()
             {txt("podnaslov")},
             {txt("1"), date(QDate(2024, 3, 1)), date(QDate(2024, 2, 28)), txt("D-1"), txt("Šećer d.o.o."), formula(7345.6700000000001), txt("Slovenija"), txt("Italija"), txt("J1"), date(QDate(2024, 3, 2))},
             {txt("2"), date(QDate(2024, 3, 3)), date(QDate(2024, 3, 3)), txt("D-2"), txt("Drugi"), txt("1.234,56"), txt("Austrija"), txt("Austrija"), txt("J2"), date(QDate(2024, 3, 4))},
+            {txt("3"), date(QDate(2024, 3, 5)), {}, txt("D-4"), txt("Treći"), {}, txt("Italija"), {}, {}, date(QDate(2024, 3, 6))},
+            {txt("4"), date(QDate(2024, 3, 5)), date(QDate(2024, 3, 5)), txt("D-5"), {}, num(1), {}, {}, txt("J5")},
+            {txt("5"), date(QDate(2024, 3, 5)), date(QDate(2024, 3, 5)), txt("D-6"), {}, num(1)},
             {txt("3")},
             {txt("4"), {}, {}, txt("D-3")},
         };
@@ -353,6 +361,9 @@ void MappedImportTest::karbunicaKindsAsMappings()
             {txt("datum"), txt("Broj"), txt("a"), txt("b"), txt("Iznos"), txt("Kupac"), txt("JCD"), txt("JCD datum")},
             {date(QDate(2024, 3, 1)), txt("D-1"), {}, {}, formula(7345.6700000000001), txt("Kupac Čakovec"), txt("J1"), date(QDate(2024, 3, 2))},
             {date(QDate(2024, 3, 3)), txt("D-2"), {}, {}, txt("1.234,56"), txt("Drugi"), txt("J2"), date(QDate(2024, 3, 5))},
+            {{}, txt("D-4"), {}, {}, {}, txt("Treći"), {}, date(QDate(2024, 3, 6))},
+            {date(QDate(2024, 3, 5)), txt("D-5"), {}, {}, num(1), {}, txt("J5"), {}},
+            {date(QDate(2024, 3, 5)), txt("D-6"), {}, {}, num(1), {}, {}, {}},
             {{}, {}, {}, {}, num(5), txt("ne"), {}, {}},
             {date(QDate(2024, 3, 4)), txt("D-3"), {}, {}, num(1), txt("iza praznog"), {}, {}},
         };
@@ -362,6 +373,7 @@ void MappedImportTest::karbunicaKindsAsMappings()
             {txt("podnaslov")},
             {txt("1"), date(QDate(2024, 3, 1)), date(QDate(2024, 2, 28)), txt("D-1"), {}, txt("Usluge Đakovo"), txt("Njemačka"), num(12)},
             {txt("2"), date(QDate(2024, 3, 3)), date(QDate(2024, 3, 3)), txt("D-2"), {}, txt("Drugi"), txt("Austrija"), {}},
+            {txt("3"), {}, {}, txt("D-4"), {}, {}, {}, num(2)},
             {},
             {txt("4"), {}, {}, txt("D-3")},
         };
@@ -375,9 +387,9 @@ void MappedImportTest::karbunicaKindsAsMappings()
     ClientTables tables;
     QString error;
     QVERIFY2(loadClientTables(importKind, folder.path(), tables, error), qPrintable(error));
-    const std::optional<ImportedRows> fixed = buildImportedRows(importKind, tables, entryDate, int(titles.size()), error);
+    const std::optional<MappedRows> fixed = buildImportedRows(importKind, tables, entryDate, int(titles.size()), error);
     QVERIFY2(fixed, qPrintable(error));
-    QVERIFY(fixed->rows.size() >= 2);
+    QCOMPARE(fixed->rows.size(), kind == 2 ? 3 : 5);
 
     std::optional<TableMapping> mapping = mappingFromJson(fileBytes(kGolden + "/karbunica/" + mappingFile));
     QVERIFY(mapping);
