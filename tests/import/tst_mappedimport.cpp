@@ -279,27 +279,64 @@ void MappedImportTest::savedMappingsRoundTrip()
     QVERIFY(!mappingForTable(saved, other));
 }
 
+// The sheets offered are the ones the readers read: visible worksheets
+// only, the opening one where the workbook opens.
 void MappedImportTest::visibleSheetsAndTheOpeningOne()
 {
     const QByteArray workbook =
         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><bookViews>"
-        "<workbookView activeTab=\"0\"/></bookViews><sheets>"
-        "<sheet name=\"Lani\" sheetId=\"1\" state=\"hidden\" r:id=\"rId1\"/>"
+        "<workbookView activeTab=\"1\"/></bookViews><sheets>"
+        "<sheet name=\"Lani\" sheetId=\"1\" state=\"hidden\" r:id=\"rId1\"/><sheet name=\"Grafikon\" sheetId=\"4\" r:id=\"rId4\"/>"
         "<sheet name=\"Ožujak\" sheetId=\"2\" r:id=\"rId2\"/><sheet name=\"Travanj\" sheetId=\"3\" r:id=\"rId3\"/>"
         "</sheets></workbook>";
+    const QByteArray relationships =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet2.xml\"/>"
+        "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet3.xml\"/>"
+        "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet\" Target=\"chartsheets/sheet1.xml\"/>"
+        "</Relationships>";
+    const auto sheet = [](const char *text) {
+        return QByteArray("<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>") + text
+               + "</t></is></c></row></sheetData></worksheet>";
+    };
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("knjiga.xls")); // named as the client named it
-    QVERIFY(writeFile(path, zipBytes({{"xl/workbook.xml", workbook}})));
+    QVERIFY(writeFile(path, zipBytes({{"xl/workbook.xml", workbook},
+                                      {"xl/_rels/workbook.xml.rels", relationships},
+                                      {"xl/worksheets/sheet1.xml", sheet("lani")},
+                                      {"xl/worksheets/sheet2.xml", sheet("ožujak")},
+                                      {"xl/worksheets/sheet3.xml", sheet("travanj")},
+                                      {"xl/chartsheets/sheet1.xml", "<chartsheet/>"}})));
     SheetList list;
     QString error;
     QVERIFY2(listSheets(path, list, error), qPrintable(error));
     QCOMPARE(list.sheets.size(), 2);
     QCOMPARE(list.sheets[0].name, QStringLiteral("Ožujak"));
-    // readSheet counts the visible worksheets only.
-    QCOMPARE(list.sheets[0].index, 0);
+    QCOMPARE(list.sheets[1].name, QStringLiteral("Travanj"));
     QCOMPARE(list.sheets[1].index, 1);
-    QCOMPARE(list.opening, 0); // the active sheet is hidden: the first visible one
+    QCOMPARE(list.opening, 0); // the active sheet is a chart: the first visible worksheet
+    SheetTable shown;
+    QVERIFY2(readTableFile(path, kShownSheet, shown, error), qPrintable(error));
+    QCOMPARE(shown.text(0, 0), QStringLiteral("ožujak"));
+    QVERIFY2(readTableFile(path, list.sheets[1].index, shown, error), qPrintable(error));
+    QCOMPARE(shown.text(0, 0), QStringLiteral("travanj"));
+
+    // An .xls opening on its third sheet, or on its hidden first one.
+    const QString xlsBook = temp.filePath(QStringLiteral("uplate.xls"));
+    for (const int activeTab : {2, 0}) {
+        QVERIFY(writeFile(xlsBook, xlsBytes(BookWorkbook{.sheets = {{.rows = {{txt("lani")}}, .hidden = true},
+                                                                    {.rows = {{txt("ožujak")}}},
+                                                                    {.rows = {{txt("travanj")}}}},
+                                                         .activeTab = activeTab})));
+        QVERIFY2(listSheets(xlsBook, list, error), qPrintable(error));
+        QCOMPARE(list.sheets.size(), 2);
+        QCOMPARE(list.sheets[1].name, QStringLiteral("List3"));
+        QCOMPARE(list.opening, activeTab == 2 ? 1 : 0);
+        QVERIFY2(readSheet(xlsBook, kShownSheet, shown, error), qPrintable(error));
+        QCOMPARE(shown.text(0, 0), activeTab == 2 ? QStringLiteral("travanj") : QStringLiteral("ožujak"));
+    }
 
     // An .xls saved under a .csv name is still a workbook.
     const QString xls = temp.filePath(QStringLiteral("izvod_iz_banke.csv"));
