@@ -53,6 +53,17 @@ LinesMapping paymentLines()
     };
 }
 
+// What the kinds share: the walk ends at the first document without a
+// number, each document's payments are its lines, and empty parts keep their
+// places.
+TableMapping documentMapping(TableMapping mapping)
+{
+    mapping.stopAtEmptyKey = true;
+    mapping.lines = paymentLines();
+    mapping.keepEmptyParts = true;
+    return mapping;
+}
+
 const QList<ImportKind> &importKinds()
 {
     static const QList<ImportKind> kinds = {
@@ -63,12 +74,11 @@ const QList<ImportKind> &importKinds()
             .headingColumn = 6,
             .heading = "Zemlja",
             .shapeMessageStart = "Dokumenti ",
-            .mapping = {
+            .mapping = documentMapping({
                 .name = QStringLiteral("roba_uvoz"),
                 .bookKind = 0,
                 .headingRows = 2,
                 .keyColumn = 3,
-                .stopAtEmptyKey = true,
                 .columns = {
                     {.bookColumn = 1, .parts = {cell(1)}},
                     {.bookColumn = 2, .parts = {cell(3), cell(2)}},
@@ -79,9 +89,7 @@ const QList<ImportKind> &importKinds()
                     {.bookColumn = 12, .parts = {cell(7)}},
                 },
                 .dateFormats = dotted({1, 2, 9}),
-                .lines = paymentLines(),
-                .keepEmptyParts = true,
-            },
+            }),
         },
         {
             .documentFile = "roba_izvoz.xls",
@@ -90,12 +98,11 @@ const QList<ImportKind> &importKinds()
             .headingColumn = 0,
             .heading = "datum",
             .shapeMessageStart = "Dokument ",
-            .mapping = {
+            .mapping = documentMapping({
                 .name = QStringLiteral("roba_izvoz"),
                 .bookKind = 1,
                 .headingRows = 1,
                 .keyColumn = 1,
-                .stopAtEmptyKey = true,
                 .columns = {
                     {.bookColumn = 1, .parts = {entryDate()}},
                     {.bookColumn = 2, .parts = {cell(1), cell(0)}},
@@ -104,9 +111,7 @@ const QList<ImportKind> &importKinds()
                     {.bookColumn = 11, .parts = {cell(6), cell(7)}},
                 },
                 .dateFormats = dotted({0, 7}),
-                .lines = paymentLines(),
-                .keepEmptyParts = true,
-            },
+            }),
         },
         {
             .documentFile = "usluge_uvoz.xls",
@@ -115,12 +120,11 @@ const QList<ImportKind> &importKinds()
             .headingColumn = 5,
             .heading = "Dobavljac",
             .shapeMessageStart = "Dokument ",
-            .mapping = {
+            .mapping = documentMapping({
                 .name = QStringLiteral("usluge_uvoz"),
                 .bookKind = 2,
                 .headingRows = 2,
                 .keyColumn = 3,
-                .stopAtEmptyKey = true,
                 .columns = {
                     {.bookColumn = 1, .parts = {cell(1)}},
                     {.bookColumn = 2, .parts = {cell(3), cell(2)}},
@@ -129,9 +133,7 @@ const QList<ImportKind> &importKinds()
                     {.bookColumn = 5, .parts = {inEuros(7)}},
                 },
                 .dateFormats = dotted({1, 2}),
-                .lines = paymentLines(),
-                .keepEmptyParts = true,
-            },
+            }),
         },
     };
     return kinds;
