@@ -333,8 +333,9 @@ void TestClientImport::spreadsheetRounding()
     QCOMPARE(roundedToCentsAsShown(value), rounded);
 }
 
-// A date typed as text reaches the book as dd.MM.yyyy; a text or a number
-// that is no date is refused like an amount that is no number.
+// A date typed as text reaches the book as dd.MM.yyyy, a date cell without
+// its time of day; a text or a number that is no date is refused like an
+// amount that is no number.
 void TestClientImport::textDates_data()
 {
     QTest::addColumn<QString>("suffix");
@@ -346,6 +347,7 @@ void TestClientImport::textDates_data()
         *row("d.M.yyyy") << suffix << txt("14.3.2025") << "14.03.2025";
         *row("with a final dot and blanks") << suffix << txt(" 4.11.2025. ") << "04.11.2025";
         *row("date cell") << suffix << date(QDate(2025, 3, 14)) << "14.03.2025";
+        *row("date cell with a time of day") << suffix << BookCell{BookCell::Date, {}, 45730.75} << "14.03.2025";
         *row("no date") << suffix << txt("sutra") << "Datum u tablici " + file + ", u 3. retku, nije datum: \"sutra\"";
         *row("no such day") << suffix << txt("31.2.2025") << "Datum u tablici " + file + ", u 3. retku, nije datum: \"31.2.2025\"";
         *row("a number") << suffix << num(45730) << "Datum u tablici " + file + ", u 3. retku, nije datum: \"45730\"";
