@@ -16,7 +16,7 @@
 
 #include <cstring>
 #include <memory>
-#include <optional>
+#include <utility>
 
 namespace {
 
@@ -49,6 +49,21 @@ struct GObjectDeleter {
 template <typename T>
 using GPtr = std::unique_ptr<T, GObjectDeleter>;
 
+// The characters of a string from `pos`, one or two bytes each, as many as
+// the body holds of `count`.
+QString characters(QByteArrayView body, qsizetype pos, qsizetype count, bool twoBytes)
+{
+    const qsizetype available = std::max<qsizetype>(0, body.size() - pos);
+    if (twoBytes) {
+        const qsizetype chars = std::min<qsizetype>(count, available / 2);
+        QString text(chars, Qt::Uninitialized);
+        for (qsizetype i = 0; i < chars; ++i)
+            text[i] = QChar(qFromLittleEndian<quint16>(body.data() + pos + 2 * i));
+        return text;
+    }
+    return QString::fromLatin1(body.sliced(std::min(pos, body.size()), std::min<qsizetype>(count, available)));
+}
+
 // An XLUnicodeString: character count, a flags byte (bit 0: two bytes per
 // character), then the characters; rich-text runs and extensions skipped.
 QString unicodeString(QByteArrayView body, qsizetype at)
@@ -62,15 +77,15 @@ QString unicodeString(QByteArrayView body, qsizetype at)
         pos += 2;
     if (flags & 0x04)
         pos += 4;
-    const qsizetype available = std::max<qsizetype>(0, body.size() - pos);
-    if (flags & 0x01) {
-        const qsizetype chars = std::min<qsizetype>(count, available / 2);
-        QString text(chars, Qt::Uninitialized);
-        for (qsizetype i = 0; i < chars; ++i)
-            text[i] = QChar(qFromLittleEndian<quint16>(body.data() + pos + 2 * i));
-        return text;
-    }
-    return QString::fromLatin1(body.sliced(pos, std::min<qsizetype>(count, available)));
+    return characters(body, pos, count, flags & 0x01);
+}
+
+// A ShortXLUnicodeString: a one-byte count, the flags byte, the characters.
+QString shortUnicodeString(QByteArrayView body, qsizetype at)
+{
+    if (at + 2 > body.size())
+        return {};
+    return characters(body, at + 2, quint8(body[at]), body[at + 1] & 0x01);
 }
 
 // A sheet of the workbook as its BOUNDSHEET record gives it.
@@ -159,18 +174,14 @@ QList<QByteArrayView> continuations(BiffRecordReader records)
     return bodies;
 }
 
-struct BoundSheet {
-    quint32 offset = 0;
-    bool visible = false;
-    bool worksheet = false;
-};
-
 struct Globals {
     bool system1904 = false;
-    QList<BoundSheet> sheets;
-    // The tab shown on opening (the first WINDOW1's itabCur), counting every
-    // sheet.
-    std::optional<int> activeTab;
+    // BOUNDSHEET: where each sheet's records begin, its state in the low
+    // bits of byte 4, its type in byte 5 (0: a worksheet), its name from 6.
+    QList<quint32> offsets;
+    // The tab shown on opening is the first WINDOW1's itabCur.
+    WorkbookSheets sheets;
+    bool windowSeen = false;
     QList<quint16> xfFormats;
     QHash<quint16, QString> formatCodes;
     QStringList sharedStrings;
@@ -197,14 +208,16 @@ Globals readGlobals(QByteArrayView stream)
             globals.system1904 = u16(record.body, 0) == 1;
             break;
         case kBoundSheet:
-            if (record.body.size() >= 6)
-                globals.sheets << BoundSheet{.offset = u32(record.body, 0),
-                                             .visible = (quint8(record.body[4]) & 0x03) == 0,
-                                             .worksheet = record.body[5] == 0};
+            if (record.body.size() >= 6) {
+                globals.offsets << u32(record.body, 0);
+                globals.sheets.sheets << WorkbookSheet{.name = shortUnicodeString(record.body, 6),
+                                                       .visible = (quint8(record.body[4]) & 0x03) == 0,
+                                                       .worksheet = record.body[5] == 0};
+            }
             break;
         case kWindow1:
-            if (!globals.activeTab)
-                globals.activeTab = u16(record.body, 10);
+            if (!std::exchange(globals.windowSeen, true))
+                globals.sheets.activeTab = u16(record.body, 10);
             break;
         case kXf:
             globals.xfFormats << u16(record.body, 2);
@@ -407,24 +420,15 @@ bool readWorkbookStream(const QString &path, QByteArray &stream)
     return gsf_input_read(workbook.get(), static_cast<size_t>(size), reinterpret_cast<guint8 *>(stream.data()));
 }
 
-int sheetToRead(QByteArrayView stream, int sheet)
+WorkbookSheets workbookSheets(QByteArrayView stream)
 {
-    const Globals globals = readGlobals(stream);
-    const auto readable = [&](qsizetype i) { return globals.sheets[i].worksheet && globals.sheets[i].visible; };
-    const int active = globals.activeTab.value_or(0);
-    if (sheet == kShownSheet && active < globals.sheets.size() && readable(active))
-        return active;
-    int visible = sheet == kShownSheet ? 0 : sheet;
-    for (qsizetype i = 0; i < globals.sheets.size(); ++i)
-        if (readable(i) && visible-- == 0)
-            return int(i);
-    return -1;
+    return readGlobals(stream).sheets;
 }
 
 bool readSheetCells(QByteArrayView stream, int index, QList<StoredCell> &cells)
 {
     const Globals globals = readGlobals(stream);
-    if (globals.stringsOverrun || index < 0 || index >= globals.sheets.size())
+    if (globals.stringsOverrun || index < 0 || index >= globals.offsets.size())
         return false;
-    return worksheetCells(stream, globals.sheets[index].offset, globals, cells);
+    return worksheetCells(stream, globals.offsets[index], globals, cells);
 }

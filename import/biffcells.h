@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sheettable.h"
+#include "workbooksheets.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,12 +23,10 @@ struct StoredCell {
 // file holds none.
 bool readWorkbookStream(const QString &path, QByteArray &stream);
 
-// The index among the workbook's sheets (charts included) of the worksheet
-// to read: kShownSheet, or `sheet` counting the visible worksheets. -1 when
-// there is no such worksheet.
-int sheetToRead(QByteArrayView stream, int sheet);
+// The sheets the workbook's globals list, charts included, in their order.
+WorkbookSheets workbookSheets(QByteArrayView stream);
 
-// The cells of the sheet at `index` (as sheetToRead gives it) in the order
-// the stream gives them; false when a text runs past the records that should
-// hold it.
+// The cells of the sheet at `index` (a position in workbookSheets) in the
+// order the stream gives them; false when a text runs past the records that
+// should hold it.
 bool readSheetCells(QByteArrayView stream, int index, QList<StoredCell> &cells);

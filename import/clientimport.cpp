@@ -1,7 +1,5 @@
 #include "clientimport.h"
 
-#include "amounttext.h"
-#include "cellvalues.h"
 #include "fieldtexts.h"
 #include "runningnumbers.h"
 #include "textgridmodel.h"
@@ -15,117 +13,139 @@
 
 namespace {
 
-using C = ImportedColumn;
+// The client's dates are dd.MM.yyyy, as date cells or as texts: no column is
+// left to the guess between day and month.
+const QString kDotted = QStringLiteral("d.M.yyyy");
+
+FieldSource cell(int column)
+{
+    return {.kind = FieldSource::Column, .column = column};
+}
+
+FieldSource inEuros(int column)
+{
+    return {.kind = FieldSource::Column, .column = column, .currencyKind = FieldSource::Fixed, .currencyText = QStringLiteral("EUR")};
+}
+
+FieldSource entryDate()
+{
+    return {.kind = FieldSource::Fixed};
+}
+
+QMap<int, QString> dotted(std::initializer_list<int> columns)
+{
+    QMap<int, QString> formats;
+    for (const int column : columns)
+        formats.insert(column, kDotted);
+    return formats;
+}
+
+// Payment table: 0 date, 2 currency, 3 amount, 4 the document's number; a
+// row without an amount gives no line.
+LinesMapping paymentLines()
+{
+    return {
+        .bookColumn = 8,
+        .headingRows = 1,
+        .matchColumn = 4,
+        .parts = {cell(0), {.kind = FieldSource::Column, .column = 3, .currencyKind = FieldSource::Column, .currencyColumn = 2}},
+        .dateFormats = dotted({0}),
+    };
+}
+
+// What the kinds share: the walk ends at the first document without a
+// number, each document's payments are its lines, and empty parts keep their
+// places.
+TableMapping documentMapping(TableMapping mapping)
+{
+    mapping.stopAtEmptyKey = true;
+    mapping.lines = paymentLines();
+    mapping.keepEmptyParts = true;
+    return mapping;
+}
 
 const QList<ImportKind> &importKinds()
 {
     static const QList<ImportKind> kinds = {
         {
-            .bookKind = 0,
             .documentFile = "roba_uvoz.xls",
             .paymentFile = "uplate.xls",
             .documentColumns = 10,
             .headingColumn = 6,
             .heading = "Zemlja",
-            .firstDataRow = 2,
-            .keyColumn = 3,
             .shapeMessageStart = "Dokumenti ",
-            .columns = {
-                {.bookColumn = 1, .source = C::Date, .first = 1},
-                {.bookColumn = 2, .source = C::DatedPair, .first = 3, .second = 2},
-                {.bookColumn = 3, .source = C::Cell, .first = 4},
-                {.bookColumn = 4, .source = C::Cell, .first = 6},
-                {.bookColumn = 5, .source = C::Amount, .first = 5},
-                {.bookColumn = 8, .source = C::Payments},
-                {.bookColumn = 11, .source = C::DatedPair, .first = 8, .second = 9},
-                {.bookColumn = 12, .source = C::Cell, .first = 7},
-            },
+            .mapping = documentMapping({
+                .name = QStringLiteral("roba_uvoz"),
+                .bookKind = 0,
+                .headingRows = 2,
+                .keyColumn = 3,
+                .columns = {
+                    {.bookColumn = 1, .parts = {cell(1)}},
+                    {.bookColumn = 2, .parts = {cell(3), cell(2)}},
+                    {.bookColumn = 3, .parts = {cell(4)}},
+                    {.bookColumn = 4, .parts = {cell(6)}},
+                    {.bookColumn = 5, .parts = {inEuros(5)}},
+                    {.bookColumn = 11, .parts = {cell(8), cell(9)}},
+                    {.bookColumn = 12, .parts = {cell(7)}},
+                },
+                .dateFormats = dotted({1, 2, 9}),
+            }),
         },
         {
-            .bookKind = 1,
             .documentFile = "roba_izvoz.xls",
             .paymentFile = "naplate.xls",
             .documentColumns = 8,
             .headingColumn = 0,
             .heading = "datum",
-            .firstDataRow = 1,
-            .keyColumn = 1,
             .shapeMessageStart = "Dokument ",
-            .columns = {
-                {.bookColumn = 1, .source = C::EntryDate},
-                {.bookColumn = 2, .source = C::DatedPair, .first = 1, .second = 0},
-                {.bookColumn = 3, .source = C::Cell, .first = 5},
-                {.bookColumn = 5, .source = C::Amount, .first = 4},
-                {.bookColumn = 8, .source = C::Payments},
-                {.bookColumn = 11, .source = C::DatedPair, .first = 6, .second = 7},
-            },
+            .mapping = documentMapping({
+                .name = QStringLiteral("roba_izvoz"),
+                .bookKind = 1,
+                .headingRows = 1,
+                .keyColumn = 1,
+                .columns = {
+                    {.bookColumn = 1, .parts = {entryDate()}},
+                    {.bookColumn = 2, .parts = {cell(1), cell(0)}},
+                    {.bookColumn = 3, .parts = {cell(5)}},
+                    {.bookColumn = 5, .parts = {inEuros(4)}},
+                    {.bookColumn = 11, .parts = {cell(6), cell(7)}},
+                },
+                .dateFormats = dotted({0, 7}),
+            }),
         },
         {
-            .bookKind = 2,
             .documentFile = "usluge_uvoz.xls",
             .paymentFile = "uplate.xls",
             .documentColumns = 8,
             .headingColumn = 5,
             .heading = "Dobavljac",
-            .firstDataRow = 2,
-            .keyColumn = 3,
             .shapeMessageStart = "Dokument ",
-            .columns = {
-                {.bookColumn = 1, .source = C::Date, .first = 1},
-                {.bookColumn = 2, .source = C::DatedPair, .first = 3, .second = 2},
-                {.bookColumn = 3, .source = C::Cell, .first = 5},
-                {.bookColumn = 4, .source = C::Cell, .first = 6},
-                {.bookColumn = 5, .source = C::Amount, .first = 7},
-                {.bookColumn = 8, .source = C::Payments},
-            },
+            .mapping = documentMapping({
+                .name = QStringLiteral("usluge_uvoz"),
+                .bookKind = 2,
+                .headingRows = 2,
+                .keyColumn = 3,
+                .columns = {
+                    {.bookColumn = 1, .parts = {cell(1)}},
+                    {.bookColumn = 2, .parts = {cell(3), cell(2)}},
+                    {.bookColumn = 3, .parts = {cell(5)}},
+                    {.bookColumn = 4, .parts = {cell(6)}},
+                    {.bookColumn = 5, .parts = {inEuros(7)}},
+                },
+                .dateFormats = dotted({1, 2}),
+            }),
         },
     };
     return kinds;
 }
 
 constexpr int kPaymentColumns = 6;
-constexpr int kPaymentDate = 0;
-constexpr int kPaymentCurrency = 2;
-constexpr int kPaymentAmount = 3;
-constexpr int kPaymentDocument = 4;
-constexpr int kPaymentColumnsRead[] = {kPaymentDate, kPaymentCurrency, kPaymentAmount, kPaymentDocument};
+constexpr int kPaymentHeadingColumn = 0;
 const QString kPaymentHeading = QStringLiteral("Datum placanja");
 
 QString joined(const QString &folder, const QString &fileName)
 {
     return folder + QDir::separator() + fileName;
-}
-
-QString notANumber(const QString &fileName, const SheetTable &table, int column, int row)
-{
-    return QStringLiteral("Iznos u tablici %1, u %2. retku, nije broj: \"%3\"")
-        .arg(fileName)
-        .arg(table.sheetRow(row))
-        .arg(table.text(column, row));
-}
-
-// A date cell as the reader wrote it; a text that reads as a date as
-// dd.MM.yyyy ("14.3.2025" -> "14.03.2025"). Nothing for a number or a text
-// that is no date; the empty cell stays empty.
-std::optional<QString> dateCellText(const SheetTable &table, int column, int row)
-{
-    const QString &text = table.text(column, row);
-    if (text.isEmpty() || table.kind(column, row) == CellKind::Date)
-        return text;
-    if (table.kind(column, row) != CellKind::Text)
-        return std::nullopt;
-    const QDate date = readDateText(text);
-    if (!date.isValid())
-        return std::nullopt;
-    return dateText(date);
-}
-
-QString notADate(const QString &fileName, const SheetTable &table, int column, int row)
-{
-    return QStringLiteral("Datum u tablici %1, u %2. retku, nije datum: \"%3\"")
-        .arg(fileName)
-        .arg(table.sheetRow(row))
-        .arg(table.text(column, row));
 }
 
 // The first cell among the columns and rows given that holds an error value
@@ -135,7 +155,7 @@ std::optional<QString> notAValue(const SheetTable &table, const QString &path, c
 {
     for (int row = firstRow; row < endRow; ++row)
         for (const int column : columns) {
-            if (column >= table.columnCount())
+            if (column < 0 || column >= table.columnCount())
                 continue;
             const CellKind kind = table.kind(column, row);
             if (kind == CellKind::Error || kind == CellKind::Boolean)
@@ -144,31 +164,41 @@ std::optional<QString> notAValue(const SheetTable &table, const QString &path, c
     return std::nullopt;
 }
 
-// The rows the walk over the documents imports: from the first data row to
-// the first without a key.
-int documentsEnd(const ImportKind &kind, const SheetTable &documents)
+// The table columns the parts read.
+QList<int> columnsRead(const QList<FieldSource> &parts)
 {
-    int row = kind.firstDataRow;
-    while (row < documents.rowCount() && kind.keyColumn < documents.columnCount() && !documents.text(kind.keyColumn, row).isEmpty())
+    QList<int> columns;
+    for (const FieldSource &part : parts) {
+        if (part.kind == FieldSource::Column)
+            columns << part.column;
+        if (part.currencyKind == FieldSource::Column)
+            columns << part.currencyColumn;
+    }
+    return columns;
+}
+
+// The rows the walk over the documents imports: up to the first without a key.
+int documentsEnd(const TableMapping &mapping, const SheetTable &documents)
+{
+    int row = mapping.headingRows;
+    while (row < documents.rowCount() && mapping.keyColumn < documents.columnCount()
+           && !QStringView(documents.text(mapping.keyColumn, row)).trimmed().isEmpty())
         ++row;
     return row;
 }
 
-std::optional<QString> valuesMissing(const ImportKind &kind, const ClientTables &tables, const QString &documentPath,
+std::optional<QString> valuesMissing(const TableMapping &mapping, const ClientTables &tables, const QString &documentPath,
                                      const QString &paymentPath)
 {
-    QList<int> documentColumns = {kind.keyColumn};
-    for (const ImportedColumn &column : kind.columns) {
-        if (column.source == C::Cell || column.source == C::Date || column.source == C::Amount)
-            documentColumns << column.first;
-        else if (column.source == C::DatedPair)
-            documentColumns << column.first << column.second;
-    }
-    if (const auto failure = notAValue(tables.documents, documentPath, documentColumns, kind.firstDataRow,
-                                       documentsEnd(kind, tables.documents)))
+    QList<int> documentColumns = {mapping.keyColumn};
+    for (const ColumnMapping &column : mapping.columns)
+        documentColumns << columnsRead(column.parts);
+    if (const auto failure = notAValue(tables.documents, documentPath, documentColumns, mapping.headingRows,
+                                       documentsEnd(mapping, tables.documents)))
         return failure;
-    return notAValue(tables.payments, paymentPath, QList<int>(std::begin(kPaymentColumnsRead), std::end(kPaymentColumnsRead)),
-                     1, tables.payments.rowCount());
+    const LinesMapping &lines = *mapping.lines;
+    return notAValue(tables.payments, paymentPath, QList<int>{lines.matchColumn} << columnsRead(lines.parts),
+                     lines.headingRows, tables.payments.rowCount());
 }
 
 bool hasHeading(const SheetTable &table, int columns, int column, const QString &heading)
@@ -176,12 +206,32 @@ bool hasHeading(const SheetTable &table, int columns, int column, const QString 
     return table.columnCount() == columns && table.rowCount() > 0 && table.text(column, 0) == heading;
 }
 
+TableMapping withEntryDate(TableMapping mapping, const QDate &entryDate)
+{
+    for (ColumnMapping &column : mapping.columns)
+        for (FieldSource &part : column.parts)
+            if (part.kind == FieldSource::Fixed)
+                part.text = dateText(entryDate);
+    return mapping;
+}
+
+// A cell that cannot be read, named by its table's file, its spreadsheet row
+// and its text.
+QString cellMessage(const TableMapping &mapping, const ClientTables &tables, const CellProblem &problem)
+{
+    const bool inPayments = mapping.lines && problem.column == mapping.lines->bookColumn;
+    const QString message = problem.fault == CellProblem::NotAnAmount
+                                ? QStringLiteral("Iznos u tablici %1, u %2. retku, nije broj: \"%3\"")
+                                : QStringLiteral("Datum u tablici %1, u %2. retku, nije datum: \"%3\"");
+    return message.arg(inPayments ? tables.paymentFile : tables.documentFile, QString::number(problem.sheetRow), problem.text);
+}
+
 } // namespace
 
 const ImportKind *importKind(int bookKind)
 {
     for (const ImportKind &kind : importKinds())
-        if (kind.bookKind == bookKind)
+        if (kind.mapping.bookKind == bookKind)
             return &kind;
     return nullptr;
 }
@@ -217,7 +267,7 @@ bool loadClientTables(const ImportKind &kind, const QString &folder, ClientTable
     ClientTables loaded;
     if (!readSheet(documents, kShownSheet, loaded.documents, error) || !readSheet(payments, kShownSheet, loaded.payments, error))
         return false;
-    if (const std::optional<QString> failure = valuesMissing(kind, loaded, documents, payments)) {
+    if (const std::optional<QString> failure = valuesMissing(kind.mapping, loaded, documents, payments)) {
         error = *failure;
         return false;
     }
@@ -230,7 +280,7 @@ bool loadClientTables(const ImportKind &kind, const QString &folder, ClientTable
 bool hasExpectedShape(const ImportKind &kind, const ClientTables &tables)
 {
     return hasHeading(tables.documents, kind.documentColumns, kind.headingColumn, QString::fromLatin1(kind.heading))
-           && hasHeading(tables.payments, kPaymentColumns, kPaymentDate, kPaymentHeading);
+           && hasHeading(tables.payments, kPaymentColumns, kPaymentHeadingColumn, kPaymentHeading);
 }
 
 QString shapeMessage(const ImportKind &kind, const QString &folder, const ClientTables &tables)
@@ -241,90 +291,15 @@ QString shapeMessage(const ImportKind &kind, const QString &folder, const Client
            + shownPath(folder, payments) + QStringLiteral(" nisu po propisu!");
 }
 
-PaymentLines::PaymentLines(const SheetTable &payments, const QString &fileName)
-    : m_payments(payments), m_fileName(fileName)
+std::optional<MappedRows> buildImportedRows(const ImportKind &kind, const ClientTables &tables, const QDate &entryDate,
+                                            int bookColumns, QString &error)
 {
-    if (payments.columnCount() < kPaymentColumns)
-        return;
-    for (int row = 1; row < payments.rowCount(); ++row)
-        if (!payments.text(kPaymentAmount, row).isEmpty())
-            m_rows[payments.text(kPaymentDocument, row)] << row;
-}
-
-std::optional<QString> PaymentLines::NadjiPlacanja(const QString &documentNumber, QString &error) const
-{
-    QStringList lines;
-    for (const int row : m_rows.value(documentNumber)) {
-        const std::optional<QString> amount = amountOfCell(m_payments, kPaymentAmount, row);
-        if (!amount) {
-            error = notANumber(m_fileName, m_payments, kPaymentAmount, row);
-            return std::nullopt;
-        }
-        const std::optional<QString> date = dateCellText(m_payments, kPaymentDate, row);
-        if (!date) {
-            error = notADate(m_fileName, m_payments, kPaymentDate, row);
-            return std::nullopt;
-        }
-        lines << *date + QStringLiteral("; ") + *amount + u' ' + m_payments.text(kPaymentCurrency, row);
-    }
-    return lines.join(QStringLiteral("\r\n"));
-}
-
-std::optional<ImportedRows> buildImportedRows(const ImportKind &kind, const ClientTables &tables, const QDate &entryDate,
-                                              int bookColumns, QString &error)
-{
-    const SheetTable &documents = tables.documents;
-    const PaymentLines payments(tables.payments, tables.paymentFile);
-    ImportedRows built;
-    for (int row = kind.firstDataRow; row < documents.rowCount(); ++row) {
-        const QString &key = documents.text(kind.keyColumn, row);
-        if (key.isEmpty())
-            break;
-        QStringList bookRow(bookColumns);
-        for (const ImportedColumn &column : kind.columns) {
-            if (column.bookColumn >= bookColumns)
-                continue;
-            QString &cell = bookRow[column.bookColumn];
-            switch (column.source) {
-            case C::Cell:
-                cell = documents.text(column.first, row);
-                break;
-            case C::Date:
-            case C::DatedPair: {
-                const int dateColumn = column.source == C::Date ? column.first : column.second;
-                const std::optional<QString> date = dateCellText(documents, dateColumn, row);
-                if (!date) {
-                    error = notADate(tables.documentFile, documents, dateColumn, row);
-                    return std::nullopt;
-                }
-                cell = column.source == C::Date ? *date : documents.text(column.first, row) + QStringLiteral("; ") + *date;
-                break;
-            }
-            case C::Amount:
-                if (!documents.text(column.first, row).isEmpty()) {
-                    const std::optional<QString> amount = amountOfCell(documents, column.first, row);
-                    if (!amount) {
-                        error = notANumber(tables.documentFile, documents, column.first, row);
-                        return std::nullopt;
-                    }
-                    cell = *amount + QStringLiteral(" EUR");
-                }
-                break;
-            case C::Payments:
-                if (const std::optional<QString> lines = payments.NadjiPlacanja(key, error))
-                    cell = *lines;
-                else
-                    return std::nullopt;
-                break;
-            case C::EntryDate:
-                cell = entryDate.toString(QStringLiteral("dd.MM.yyyy"));
-                break;
-            }
-        }
-        built.rows << bookRow;
-        built.documentNumbers << key;
-    }
-    return built;
+    MappedRows built = mapTable(withEntryDate(kind.mapping, entryDate), tables.documents, QStringList(bookColumns),
+                                &tables.payments);
+    if (built.problems.isEmpty())
+        return built;
+    error = cellMessage(kind.mapping, tables, built.problems.first());
+    return std::nullopt;
 }
 
 QStringList alreadyImported(const TextGridModel &book, const QStringList &documentNumbers)

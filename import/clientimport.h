@@ -1,9 +1,9 @@
 #pragma once
 
 #include "sheettable.h"
+#include "tablemapping.h"
 
 #include <QDate>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,36 +12,19 @@
 
 class TextGridModel;
 
-// Where a book column of an imported row takes its value from.
-struct ImportedColumn {
-    enum Source {
-        Cell,      // the text of document column `first`
-        Date,      // the date of column `first` as dd.MM.yyyy, empty when empty
-        DatedPair, // column `first` + "; " + the date of column `second`
-        Amount,    // the amount of column `first` + " EUR", empty when empty
-        Payments,  // the payment lines of the document
-        EntryDate, // the entry date chosen in the window
-    };
-    int bookColumn = 0;
-    Source source = Cell;
-    int first = 0;
-    int second = 0;
-};
-
 // One client table pair: the files, the shape the check expects, and the
-// book row each document becomes.
+// mapping that turns each document into a book row.
 struct ImportKind {
-    int bookKind = 0;
     const char *documentFile = nullptr;
     const char *paymentFile = nullptr;
     int documentColumns = 0;
     int headingColumn = 0;
     const char *heading = nullptr;
-    int firstDataRow = 0;
-    int keyColumn = 0;
     // How the kind's "nisu po propisu!" message begins.
     const char *shapeMessageStart = nullptr;
-    QList<ImportedColumn> columns;
+    // Its payment lines come from the payment table; its fixed texts are the
+    // entry date chosen in the window.
+    TableMapping mapping;
 };
 
 // Goods import, goods export and services received; nothing for other kinds.
@@ -73,30 +56,11 @@ bool loadClientTables(const ImportKind &kind, const QString &folder, ClientTable
 bool hasExpectedShape(const ImportKind &kind, const ClientTables &tables);
 QString shapeMessage(const ImportKind &kind, const QString &folder, const ClientTables &tables);
 
-// The payment rows of each document, indexed once from the payment table.
-class PaymentLines {
-public:
-    PaymentLines(const SheetTable &payments, const QString &fileName);
-    // The document's lines in table order, CR LF between them; nothing when
-    // one of its amounts is not a number or its date not a date, with error
-    // naming the row.
-    std::optional<QString> NadjiPlacanja(const QString &documentNumber, QString &error) const;
-
-private:
-    const SheetTable &m_payments;
-    QString m_fileName;
-    QHash<QString, QList<int>> m_rows;
-};
-
-// The book rows of the documents, running numbers not yet given; the
+// The book rows of the documents, running numbers not yet given, with the
 // document numbers beside them. Nothing when an amount is not a number or a
-// date not a date.
-struct ImportedRows {
-    QList<QStringList> rows;
-    QStringList documentNumbers;
-};
-std::optional<ImportedRows> buildImportedRows(const ImportKind &kind, const ClientTables &tables, const QDate &entryDate,
-                                              int bookColumns, QString &error);
+// date not a date, with error naming the table, the row and the text.
+std::optional<MappedRows> buildImportedRows(const ImportKind &kind, const ClientTables &tables, const QDate &entryDate,
+                                            int bookColumns, QString &error);
 
 // The document numbers that already begin an entry's column 2 ("number; date").
 QStringList alreadyImported(const TextGridModel &book, const QStringList &documentNumbers);

@@ -126,6 +126,7 @@ QByteArray mappingJson(const TableMapping &mapping)
         {QStringLiteral("naslovi"), QJsonArray::fromStringList(mapping.headers)},
         {QStringLiteral("kolone"), columns},
         {QStringLiteral("formatiDatuma"), formatsJson(mapping.dateFormats)},
+        {QStringLiteral("zadrziPrazneDijelove"), mapping.keepEmptyParts},
     };
     if (mapping.lines) {
         const LinesMapping &lines = *mapping.lines;
@@ -155,6 +156,7 @@ std::optional<TableMapping> mappingFromJson(const QByteArray &json)
         .headingRows = std::max(0, object.value(QStringLiteral("naslovniRedovi")).toInt()),
         .keyColumn = object.value(QStringLiteral("kljuc")).toInt(-1),
         .stopAtEmptyKey = object.value(QStringLiteral("staniNaPraznomKljucu")).toBool(),
+        .keepEmptyParts = object.value(QStringLiteral("zadrziPrazneDijelove")).toBool(),
     };
     for (const QJsonValue &header : object.value(QStringLiteral("naslovi")).toArray())
         mapping.headers << header.toString();

@@ -1,13 +1,9 @@
 #include "tablefile.h"
 
-#include "biffrecords.h"
 #include "codepage.h"
 #include "filewrite.h"
-#include "workbookstream.h"
 #include "workbookerrors.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <csv.h>
 
 #include <QFile>
@@ -15,11 +11,9 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <array>
-#include <memory>
 
 namespace {
 
@@ -208,95 +202,6 @@ QString decodeHtml(QByteArrayView bytes)
     return decodeClientText(bytes);
 }
 
-struct ArchiveDeleter {
-    void operator()(archive *a) const { archive_read_free(a); }
-};
-
-bool readZipPart(const QString &path, const QString &partName, QByteArray &bytes)
-{
-    constexpr qint64 kLargestPart = qint64(16) << 20;
-    std::unique_ptr<archive, ArchiveDeleter> zip(archive_read_new());
-    archive_read_support_format_zip(zip.get());
-    if (archive_read_open_filename(zip.get(), QFile::encodeName(path).constData(), 1 << 16) != ARCHIVE_OK)
-        return false;
-    archive_entry *entry = nullptr;
-    while (archive_read_next_header(zip.get(), &entry) == ARCHIVE_OK) {
-        if (QString::fromUtf8(archive_entry_pathname(entry)) != partName)
-            continue;
-        char buffer[1 << 16];
-        la_ssize_t got = 0;
-        while ((got = archive_read_data(zip.get(), buffer, sizeof buffer)) > 0 && bytes.size() <= kLargestPart)
-            bytes.append(buffer, got);
-        return got == 0;
-    }
-    return false;
-}
-
-bool listXlsxSheets(const QString &path, SheetList &list)
-{
-    QByteArray workbook;
-    if (!readZipPart(path, QStringLiteral("xl/workbook.xml"), workbook))
-        return false;
-    QXmlStreamReader reader(workbook);
-    int activeTab = 0;
-    int position = 0;
-    QList<int> visiblePositions;
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (reader.name() == u"workbookView")
-            activeTab = reader.attributes().value(QStringLiteral("activeTab")).toInt();
-        else if (reader.name() == u"sheet") {
-            const QStringView state = reader.attributes().value(QStringLiteral("state"));
-            if (state != u"hidden" && state != u"veryHidden") {
-                list.sheets << SheetEntry{reader.attributes().value(QStringLiteral("name")).toString(), int(list.sheets.size())};
-                visiblePositions << position;
-            }
-            ++position;
-        }
-    }
-    if (reader.hasError())
-        return false;
-    list.opening = std::max<qsizetype>(0, visiblePositions.indexOf(activeTab));
-    return true;
-}
-
-// BOUNDSHEET: the sheet's state in the low bits of byte 4, its type in
-// byte 5 (0: a worksheet), its name from byte 6; WINDOW1: the active tab.
-bool listXlsSheets(const QString &path, SheetList &list)
-{
-    enum : quint16 { kEof = 0x000A, kWindow1 = 0x003D, kBoundSheet = 0x0085 };
-    QByteArray stream;
-    if (readGuardedWorkbookStream(path, stream) != WorkbookStreamCheck::Sound)
-        return false;
-    BiffRecordReader records(stream, 0);
-    BiffRecord record;
-    int activeTab = 0;
-    int tab = 0;
-    QList<int> visibleTabs;
-    while (records.next(record) && record.type != kEof) {
-        if (record.type == kWindow1)
-            activeTab = u16(record.body, 10);
-        if (record.type != kBoundSheet || record.body.size() < 8)
-            continue;
-        const bool isWorksheet = record.body[5] == 0;
-        const bool visible = (record.body[4] & 0x03) == 0;
-        if (isWorksheet && visible) {
-            const int count = static_cast<quint8>(record.body[6]);
-            const bool wide = record.body[7] & 0x01;
-            const QByteArrayView chars = record.body.sliced(8);
-            const QString name = wide ? QString::fromUtf16(reinterpret_cast<const char16_t *>(chars.data()),
-                                                            std::min<qsizetype>(count, chars.size() / 2))
-                                      : QString::fromLatin1(chars.first(std::min<qsizetype>(count, chars.size())));
-            list.sheets << SheetEntry{name, int(list.sheets.size())};
-            visibleTabs << tab;
-        }
-        ++tab;
-    }
-    list.opening = std::max<qsizetype>(0, visibleTabs.indexOf(activeTab));
-    return true;
-}
-
 bool readHead(const QString &path, QByteArray &head, QString &error)
 {
     QFile file(path);
@@ -421,14 +326,20 @@ bool listSheets(const QString &path, SheetList &list, QString &error)
     QByteArray head;
     if (!readHead(path, head, error))
         return false;
-    SheetList found;
     const TableFormat format = tableFormatOf(head);
-    const bool listed = format == TableFormat::Xls    ? listXlsSheets(path, found)
-                        : format == TableFormat::Xlsx ? listXlsxSheets(path, found)
-                                                      : (found.sheets << SheetEntry{QString(), 0}, true);
-    if (!listed || found.sheets.isEmpty()) {
-        error = workbookError(path, listed ? QStringLiteral("nema vidljivog radnog lista")
-                                           : QStringLiteral("nije ispravna Excel tablica"));
+    if (format != TableFormat::Xls && format != TableFormat::Xlsx) {
+        list = SheetList{.sheets = {SheetEntry{}}};
+        return true;
+    }
+    WorkbookSheets sheets;
+    QString reason;
+    if (!(format == TableFormat::Xls ? readXlsSheets(path, sheets, reason) : readXlsxSheets(path, sheets, reason))) {
+        error = workbookError(path, reason);
+        return false;
+    }
+    const SheetList found = visibleWorksheets(sheets);
+    if (found.sheets.isEmpty()) {
+        error = workbookError(path, QStringLiteral("nema vidljivog radnog lista"));
         return false;
     }
     list = found;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sheettable.h"
+#include "workbooksheets.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -13,18 +14,8 @@ enum class TableFormat { Xls, Xlsx, Csv, Html };
 
 TableFormat tableFormatOf(QByteArrayView head);
 
-// A worksheet of a workbook, as the spreadsheet lists it.
-struct SheetEntry {
-    QString name;
-    int index = 0; // among the visible worksheets, as readSheet counts them
-};
-
-// The visible worksheets of a workbook, and the one it opens on (the active
-// one, or the first visible when that is hidden). A text table is one sheet.
-struct SheetList {
-    QList<SheetEntry> sheets;
-    int opening = 0; // position in sheets
-};
+// The visible worksheets of a workbook, and the one it opens on. A text
+// table is one sheet.
 bool listSheets(const QString &path, SheetList &list, QString &error);
 
 // Reads worksheet `sheet` (readSheet's counting) of a workbook, or the whole

@@ -60,11 +60,14 @@ QString columnName(const SheetTable &table, int headingRows, int column)
 // its problems are.
 class FieldReader {
 public:
-    FieldReader(const SheetTable &table, int headingRows, const QMap<int, QString> &chosenFormats, MappedRows &out,
-                QList<int> &ambiguous)
-        : m_table(table), m_headingRows(headingRows), m_chosen(chosenFormats), m_out(out), m_ambiguous(ambiguous)
+    FieldReader(const SheetTable &table, int headingRows, const QMap<int, QString> &chosenFormats, bool keepEmptyParts,
+                MappedRows &out, QList<int> &ambiguous)
+        : m_table(table), m_headingRows(headingRows), m_chosen(chosenFormats), m_keepEmptyParts(keepEmptyParts), m_out(out),
+          m_ambiguous(ambiguous)
     {
     }
+
+    bool keepsEmptyParts() const { return m_keepEmptyParts; }
 
     // The field's text for the book, or nothing with a problem recorded.
     std::optional<QString> value(const FieldSource &source, Input input, int row, const QString &bookColumn)
@@ -80,15 +83,16 @@ public:
             const QDate date = parseDate(raw, fromCell ? dateFormat(source.column) : kDotted);
             if (date.isValid())
                 return dateText(date);
-            return problem(source, row, bookColumn, raw, QStringLiteral("nije datum"));
+            return problem(source, row, bookColumn, raw, CellProblem::NotADate);
         }
         case Input::Amount:
         case Input::Number: {
             const std::optional<QString> amount = fromCell ? amountOfCell(m_table, source.column, row) : stringBroj(raw);
             if (!amount)
-                return problem(source, row, bookColumn, raw, QStringLiteral("nije iznos"));
+                return problem(source, row, bookColumn, raw, CellProblem::NotAnAmount);
             const QString code = input == Input::Amount ? currency(source, row) : QString();
-            return code.isEmpty() ? *amount : *amount + u' ' + code;
+            const bool currencyPlace = m_keepEmptyParts && input == Input::Amount && source.currencyKind != FieldSource::None;
+            return code.isEmpty() && !currencyPlace ? *amount : *amount + u' ' + code;
         }
         case Input::Year:
         case Input::Text:
@@ -130,7 +134,7 @@ private:
     }
 
     std::optional<QString> problem(const FieldSource &source, int row, const QString &bookColumn, const QString &text,
-                                   const QString &reason)
+                                   CellProblem::Fault fault)
     {
         m_out.problems << CellProblem{
             .sheetRow = m_table.sheetRow(row),
@@ -138,7 +142,7 @@ private:
                                                               : QStringLiteral("stalni tekst"),
             .bookColumn = bookColumn,
             .text = text,
-            .reason = reason,
+            .fault = fault,
         };
         return std::nullopt;
     }
@@ -146,6 +150,7 @@ private:
     const SheetTable &m_table;
     int m_headingRows;
     const QMap<int, QString> &m_chosen;
+    bool m_keepEmptyParts;
     QHash<int, QString> m_detected;
     MappedRows &m_out;
     QList<int> &m_ambiguous;
@@ -175,7 +180,7 @@ ColumnInputs inputsOf(int bookKind, int bookColumn)
 
 // One line of a composite column, joined as its insert button joins it.
 // Sub-fields without a source take no part; nothing at all when every part
-// is empty.
+// is empty, unless empty parts keep their places.
 std::optional<QString> compositeValue(FieldReader &reader, const QList<FieldSource> &parts, const QList<Input> &inputs,
                                       int row, const QString &title)
 {
@@ -188,11 +193,11 @@ std::optional<QString> compositeValue(FieldReader &reader, const QList<FieldSour
         const std::optional<QString> text = reader.value(parts[k], inputs[k], row, title);
         failed = failed || !text;
         anyValue = anyValue || (text && !text->isEmpty());
-        texts << SubFieldText{text.value_or(QString()), inputs[k] == Input::Text};
+        texts << SubFieldText{text.value_or(QString()), inputs[k] == Input::Text && !reader.keepsEmptyParts()};
     }
     if (failed)
         return std::nullopt;
-    return anyValue ? compositeLine(texts) : QString();
+    return anyValue || reader.keepsEmptyParts() ? compositeLine(texts) : QString();
 }
 
 // The second table's rows by the text of its match column, in table order.
@@ -289,9 +294,10 @@ QStringList headingTexts(const SheetTable &table, int headingRows)
 
 QString problemText(const CellProblem &problem)
 {
+    const QString reason = problem.fault == CellProblem::NotADate ? QStringLiteral("nije datum") : QStringLiteral("nije iznos");
     return QStringLiteral("Redak %1, stupac %2, za \"%3\": \"%4\" %5")
         .arg(problem.sheetRow)
-        .arg(problem.tableColumn, problem.bookColumn, problem.text, problem.reason);
+        .arg(problem.tableColumn, problem.bookColumn, problem.text, reason);
 }
 
 QString columnLetters(int column)
@@ -307,12 +313,13 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
 {
     MappedRows out;
     const int bookColumns = int(bookTitles.size());
-    FieldReader reader(table, mapping.headingRows, mapping.dateFormats, out, out.ambiguousDateColumns);
+    FieldReader reader(table, mapping.headingRows, mapping.dateFormats, mapping.keepEmptyParts, out, out.ambiguousDateColumns);
 
     const LinesMapping *lines = mapping.lines && secondTable ? &*mapping.lines : nullptr;
     static const SheetTable kNoTable;
     FieldReader lineReader(lines ? *secondTable : kNoTable, lines ? lines->headingRows : 0,
-                           lines ? lines->dateFormats : mapping.dateFormats, out, out.ambiguousLineDateColumns);
+                           lines ? lines->dateFormats : mapping.dateFormats, mapping.keepEmptyParts, out,
+                           out.ambiguousLineDateColumns);
     const QHash<QString, QList<int>> secondRows = lines ? rowsByKey(*secondTable, *lines) : QHash<QString, QList<int>>();
     const QList<Input> lineInputs = lines ? inputsOf(mapping.bookKind, lines->bookColumn).subFields : QList<Input>();
 

@@ -60,6 +60,10 @@ struct TableMapping {
     // "M/d/yyyy") where the user chose one; others are detected.
     QMap<int, QString> dateFormats = {};
     std::optional<LinesMapping> lines = {};
+    // Every sub-field keeps its place even when empty: its "; " stays, and an
+    // amount keeps the blank before its currency, so that the parts of every
+    // line stand in the same places.
+    bool keepEmptyParts = false;
     bool operator==(const TableMapping &) const = default;
 };
 
@@ -77,11 +81,12 @@ QStringList headingTexts(const SheetTable &table, int headingRows);
 
 // A cell that cannot become part of a book row.
 struct CellProblem {
+    enum Fault { NotADate, NotAnAmount };
     int sheetRow = 0;      // as the spreadsheet numbers it
     QString tableColumn;   // "C" or the heading
     QString bookColumn;    // the book column's title
     QString text;
-    QString reason;
+    Fault fault = NotADate;
     // The cell of the mapped rows it leaves empty.
     int row = -1;
     int column = -1;

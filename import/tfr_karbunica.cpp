@@ -281,7 +281,7 @@ void Tfr_karbunica::UvozUslugeUvoz()
 void Tfr_karbunica::importDocuments(const ImportKind &kind)
 {
     QString error;
-    const std::optional<ImportedRows> built = buildImportedRows(kind, m_tables, dt_unos->date(), m_book->columnCount(), error);
+    const std::optional<MappedRows> built = buildImportedRows(kind, m_tables, dt_unos->date(), m_book->columnCount(), error);
     if (!built) {
         showMessage(this, error);
         return;

@@ -21,21 +21,29 @@ QString fileFailure(const QString &path)
 
 const QString kNotAWorkbook = QStringLiteral("nije ispravna Excel tablica (.xls)");
 
-QString readCells(const QString &path, QList<SheetCell> &cells, int sheet, qint64 &streamSize)
+// The workbook stream, or why it cannot be read.
+QString readStream(const QString &path, QByteArray &stream)
 {
     if (const QString failure = fileFailure(path); !failure.isEmpty())
         return failure;
-    QByteArray stream;
     switch (readGuardedWorkbookStream(path, stream)) {
     case WorkbookStreamCheck::Sound:
-        break;
+        return {};
     case WorkbookStreamCheck::Unsound:
-        return kNotAWorkbook;
+        break;
     case WorkbookStreamCheck::Protected:
         return QStringLiteral("zaštićena je lozinkom");
     }
+    return kNotAWorkbook;
+}
+
+QString readCells(const QString &path, QList<SheetCell> &cells, int sheet, qint64 &streamSize)
+{
+    QByteArray stream;
+    if (const QString failure = readStream(path, stream); !failure.isEmpty())
+        return failure;
     streamSize = stream.size();
-    const int index = sheetToRead(stream, sheet);
+    const int index = sheetToRead(workbookSheets(stream), sheet);
     if (index < 0)
         return missingSheetReason(sheet);
     QList<StoredCell> stored;
@@ -62,5 +70,15 @@ bool readXlsSheet(const QString &path, int sheet, SheetTable &table, QString &er
         error = workbookError(path, reason);
         return false;
     }
+    return true;
+}
+
+bool readXlsSheets(const QString &path, WorkbookSheets &sheets, QString &reason)
+{
+    QByteArray stream;
+    reason = readStream(path, stream);
+    if (!reason.isEmpty())
+        return false;
+    sheets = workbookSheets(stream);
     return true;
 }

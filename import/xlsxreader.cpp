@@ -1,6 +1,7 @@
 #include "cellvalues.h"
 #include "sheettable.h"
 #include "workbookerrors.h"
+#include "workbooksheets.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -106,15 +107,10 @@ bool isTrue(QStringView value)
     return value == u"1" || value == u"true";
 }
 
-struct WorkbookSheet {
-    QString id;
-    bool visible = true;
-};
-
 struct WorkbookInfo {
     bool system1904 = false;
-    int activeTab = 0;
-    QList<WorkbookSheet> sheets;
+    WorkbookSheets sheets;
+    QStringList ids; // each sheet's relationship
 };
 
 bool readWorkbookInfo(const QByteArray &xml, WorkbookInfo &info)
@@ -128,45 +124,74 @@ bool readWorkbookInfo(const QByteArray &xml, WorkbookInfo &info)
         if (reader.name() == u"workbookPr") {
             info.system1904 = isTrue(attributes.value(QStringLiteral("date1904")));
         } else if (reader.name() == u"workbookView" && !std::exchange(viewSeen, true)) {
-            info.activeTab = attributes.value(QStringLiteral("activeTab")).toInt();
+            info.sheets.activeTab = attributes.value(QStringLiteral("activeTab")).toInt();
         } else if (reader.name() == u"sheet") {
-            WorkbookSheet sheet;
+            QString id;
             for (const QXmlStreamAttribute &attribute : attributes)
                 if (attribute.name() == u"id")
-                    sheet.id = attribute.value().toString();
+                    id = attribute.value().toString();
             const QStringView state = attributes.value(QStringLiteral("state"));
-            sheet.visible = state.isEmpty() || state == u"visible";
-            info.sheets << sheet;
+            info.sheets.sheets << WorkbookSheet{.name = attributes.value(QStringLiteral("name")).toString(),
+                                                .visible = state.isEmpty() || state == u"visible"};
+            info.ids << id;
         }
     }
     return !reader.hasError();
 }
 
-// The index in the workbook of the worksheet to read, or -1.
-int sheetToRead(const WorkbookInfo &info, int sheet)
-{
-    if (sheet == kShownSheet && info.activeTab >= 0 && info.activeTab < info.sheets.size()
-        && info.sheets[info.activeTab].visible)
-        return info.activeTab;
-    int visible = sheet == kShownSheet ? 0 : sheet;
-    for (qsizetype i = 0; i < info.sheets.size(); ++i)
-        if (info.sheets[i].visible && visible-- == 0)
-            return int(i);
-    return -1;
-}
+// Where a sheet's part lies in the package, and whether it is a worksheet:
+// chart and macro sheets are listed among the sheets too, told apart by
+// their relationship's type. Some writers give no type.
+struct SheetRelationship {
+    QString part;
+    bool worksheet = true;
+};
 
-// The package path of a relationship's target, relative to xl/ or absolute.
-bool sheetPart(const QByteArray &relsXml, const QString &id, QString &part)
+// The relationships by id; a target relative to xl/ or absolute.
+bool readRelationships(const QByteArray &relsXml, QHash<QString, SheetRelationship> &relationships)
 {
     QXmlStreamReader reader(relsXml);
     while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"Relationship"
-            || reader.attributes().value(QStringLiteral("Id")) != id || !part.isEmpty())
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"Relationship")
             continue;
-        const QString target = reader.attributes().value(QStringLiteral("Target")).toString();
-        part = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const QString id = attributes.value(QStringLiteral("Id")).toString();
+        if (relationships.contains(id))
+            continue;
+        const QString target = attributes.value(QStringLiteral("Target")).toString();
+        const QStringView type = attributes.value(QStringLiteral("Type"));
+        relationships.insert(id, {.part = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target,
+                                  .worksheet = type.isEmpty() || type.endsWith(u"/worksheet")});
     }
     return !reader.hasError();
+}
+
+// The workbook's sheets and the part of each; a sheet whose relationship is
+// missing has no part.
+bool readWorkbook(const QString &path, qint64 &budget, WorkbookInfo &info, QStringList &sheetParts, QString &reason)
+{
+    QHash<QString, QByteArray> parts;
+    if (!readParts(path, {kWorkbookPart, kRelationshipsPart}, budget, parts, reason))
+        return false;
+    if (!parts.contains(kWorkbookPart)) {
+        reason = kNotAWorkbook;
+        return false;
+    }
+    if (!readWorkbookInfo(parts.value(kWorkbookPart), info)) {
+        reason = damaged(kWorkbookPart);
+        return false;
+    }
+    QHash<QString, SheetRelationship> relationships;
+    if (parts.contains(kRelationshipsPart) && !readRelationships(parts.value(kRelationshipsPart), relationships)) {
+        reason = damaged(kRelationshipsPart);
+        return false;
+    }
+    for (qsizetype i = 0; i < info.ids.size(); ++i) {
+        const SheetRelationship relationship = relationships.value(info.ids[i]);
+        info.sheets.sheets[i].worksheet = relationship.worksheet;
+        sheetParts << relationship.part;
+    }
+    return true;
 }
 
 // The text of the element the reader stands on, its <t> children joined
@@ -378,25 +403,13 @@ bool readTable(const QString &path, int sheet, SheetTable &table, QString &reaso
 {
     const qint64 fileSize = QFileInfo(path).size();
     qint64 budget = kUnpackedFloor + kUnpackedPerByte * fileSize;
-    QHash<QString, QByteArray> parts;
-    if (!readParts(path, {kWorkbookPart, kRelationshipsPart}, budget, parts, reason))
-        return false;
-    if (!parts.contains(kWorkbookPart)) {
-        reason = kNotAWorkbook;
-        return false;
-    }
     WorkbookInfo info;
-    if (!readWorkbookInfo(parts.value(kWorkbookPart), info)) {
-        reason = damaged(kWorkbookPart);
+    QStringList sheetParts;
+    if (!readWorkbook(path, budget, info, sheetParts, reason))
         return false;
-    }
-    const int index = sheetToRead(info, sheet);
-    QString part;
-    if (index >= 0 && parts.contains(kRelationshipsPart)
-        && !sheetPart(parts.value(kRelationshipsPart), info.sheets[index].id, part)) {
-        reason = damaged(kRelationshipsPart);
-        return false;
-    }
+    const int index = sheetToRead(info.sheets, sheet);
+    const QString part = index >= 0 ? sheetParts[index] : QString();
+    QHash<QString, QByteArray> parts;
     if (!part.isEmpty() && !readParts(path, {part, kSharedStringsPart, kStylesPart}, budget, parts, reason))
         return false;
     if (!parts.contains(part)) {
@@ -433,5 +446,16 @@ bool readXlsxSheet(const QString &path, int sheet, SheetTable &table, QString &e
         error = workbookError(path, reason);
         return false;
     }
+    return true;
+}
+
+bool readXlsxSheets(const QString &path, WorkbookSheets &sheets, QString &reason)
+{
+    qint64 budget = kUnpackedFloor + kUnpackedPerByte * QFileInfo(path).size();
+    WorkbookInfo info;
+    QStringList sheetParts;
+    if (!readWorkbook(path, budget, info, sheetParts, reason))
+        return false;
+    sheets = info.sheets;
     return true;
 }

@@ -124,6 +124,8 @@ private Q_SLOTS:
     void spreadsheetRounding();
     void textDates_data();
     void textDates();
+    void emptyPartsKeepTheirPlaces_data();
+    void emptyPartsKeepTheirPlaces();
     void shownSheetOfEachWorkbook();
     void shapeCheck();
     void missingTablesAreNamedAsXls();
@@ -151,12 +153,12 @@ private:
             return false;
         return loadClientTables(k, m_folder, tables, error);
     }
-    // The services' book row of the documents as loaded, or the error.
-    QString firstServiceRow(const BookSheet &docs, const BookSheet &pays, const QString &suffix, int column)
+    // A cell of the first book row the documents give, or the error.
+    QString firstRowCell(int kind, const BookSheet &docs, const BookSheet &pays, const QString &suffix, int column)
     {
-        const ClientTables tables = load(2, suffix, docs, pays);
+        const ClientTables tables = load(kind, suffix, docs, pays);
         QString error;
-        const auto built = buildImportedRows(*importKind(2), tables, QDate(), 11, error);
+        const auto built = buildImportedRows(*importKind(kind), tables, QDate(), bookColumns(kind), error);
         return built ? built->rows.value(0).value(column) : error;
     }
 
@@ -304,8 +306,8 @@ void TestClientImport::amountsAsTheSpreadsheetShowsThem()
     docs.rows[2][7] = num(stored);
     BookSheet pays = payments();
     pays.rows[1][3] = formula(stored);
-    QCOMPARE(firstServiceRow(docs, pays, suffix, 5), amount + " EUR");
-    QCOMPARE(firstServiceRow(docs, pays, suffix, 8).section("\r\n", 0, 0), "10.03.2024; " + amount + " EUR");
+    QCOMPARE(firstRowCell(2, docs, pays, suffix, 5), amount + " EUR");
+    QCOMPARE(firstRowCell(2, docs, pays, suffix, 8).section("\r\n", 0, 0), "10.03.2024; " + amount + " EUR");
 }
 
 void TestClientImport::spreadsheetRounding_data()
@@ -331,8 +333,9 @@ void TestClientImport::spreadsheetRounding()
     QCOMPARE(roundedToCentsAsShown(value), rounded);
 }
 
-// A date typed as text reaches the book as dd.MM.yyyy; a text or a number
-// that is no date is refused like an amount that is no number.
+// A date typed as text reaches the book as dd.MM.yyyy, a date cell without
+// its time of day; a text or a number that is no date is refused like an
+// amount that is no number.
 void TestClientImport::textDates_data()
 {
     QTest::addColumn<QString>("suffix");
@@ -344,6 +347,7 @@ void TestClientImport::textDates_data()
         *row("d.M.yyyy") << suffix << txt("14.3.2025") << "14.03.2025";
         *row("with a final dot and blanks") << suffix << txt(" 4.11.2025. ") << "04.11.2025";
         *row("date cell") << suffix << date(QDate(2025, 3, 14)) << "14.03.2025";
+        *row("date cell with a time of day") << suffix << BookCell{BookCell::Date, {}, 45730.75} << "14.03.2025";
         *row("no date") << suffix << txt("sutra") << "Datum u tablici " + file + ", u 3. retku, nije datum: \"sutra\"";
         *row("no such day") << suffix << txt("31.2.2025") << "Datum u tablici " + file + ", u 3. retku, nije datum: \"31.2.2025\"";
         *row("a number") << suffix << num(45730) << "Datum u tablici " + file + ", u 3. retku, nije datum: \"45730\"";
@@ -357,7 +361,43 @@ void TestClientImport::textDates()
     QFETCH(QString, result);
     BookSheet docs = documents(2);
     docs.rows[2][1] = cell;
-    QCOMPARE(firstServiceRow(docs, payments(), suffix, 1), result);
+    QCOMPARE(firstRowCell(2, docs, payments(), suffix, 1), result);
+}
+
+// Each part of a declaration or a payment line keeps its "; " and its
+// currency's blank when empty; blanks around a payment's document number do
+// not keep it from its document.
+void TestClientImport::emptyPartsKeepTheirPlaces_data()
+{
+    QTest::addColumn<bool>("inPayments");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QList<int>>("columns");
+    QTest::addColumn<BookCell>("cell");
+    QTest::addColumn<int>("bookColumn");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("declaration without a number") << false << 2 << QList{8} << BookCell{} << 11 << "; 02.03.2024";
+    QTest::newRow("declaration without a date") << false << 2 << QList{9} << BookCell{} << 11 << "J1; ";
+    QTest::newRow("declaration without either") << false << 2 << QList{8, 9} << BookCell{} << 11 << "; ";
+    QTest::newRow("payment without a currency") << true << 1 << QList{2} << BookCell{} << 8
+                                                << "10.03.2024; 100,50 \r\n13.03.2024; 1.234,56 USD";
+    QTest::newRow("payment without a date") << true << 1 << QList{0} << BookCell{} << 8
+                                            << "; 100,50 EUR\r\n13.03.2024; 1.234,56 USD";
+    QTest::newRow("payment's number with blanks") << true << 4 << QList{4} << txt(" D-1 ") << 8 << kPaymentLines;
+}
+
+void TestClientImport::emptyPartsKeepTheirPlaces()
+{
+    QFETCH(bool, inPayments);
+    QFETCH(int, row);
+    QFETCH(QList<int>, columns);
+    QFETCH(BookCell, cell);
+    QFETCH(int, bookColumn);
+    QFETCH(QString, result);
+    BookSheet docs = documents(0);
+    BookSheet pays = payments();
+    for (const int column : columns)
+        (inPayments ? pays : docs).rows[row][column] = cell;
+    QCOMPARE(firstRowCell(0, docs, pays, ".xls", bookColumn), result);
 }
 
 // Each workbook is read from the sheet it shows on opening, never a hidden one.

@@ -257,6 +257,7 @@ void MappedImportTest::savedMappingsRoundTrip()
     TableMapping mapping = *golden;
     mapping.name = QStringLiteral("Banka: izvod/ožujak");
     mapping.dateFormats.insert(1, QStringLiteral("yyyy-MM-dd"));
+    mapping.keepEmptyParts = true;
     QString error;
     QVERIFY2(saveMapping(folder, mapping, error), qPrintable(error));
     QVERIFY(QFile::exists(folder + QStringLiteral("/Banka_ izvod_ožujak.json")));
@@ -278,27 +279,64 @@ void MappedImportTest::savedMappingsRoundTrip()
     QVERIFY(!mappingForTable(saved, other));
 }
 
+// The sheets offered are the ones the readers read: visible worksheets
+// only, the opening one where the workbook opens.
 void MappedImportTest::visibleSheetsAndTheOpeningOne()
 {
     const QByteArray workbook =
         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><bookViews>"
-        "<workbookView activeTab=\"0\"/></bookViews><sheets>"
-        "<sheet name=\"Lani\" sheetId=\"1\" state=\"hidden\" r:id=\"rId1\"/>"
+        "<workbookView activeTab=\"1\"/></bookViews><sheets>"
+        "<sheet name=\"Lani\" sheetId=\"1\" state=\"hidden\" r:id=\"rId1\"/><sheet name=\"Grafikon\" sheetId=\"4\" r:id=\"rId4\"/>"
         "<sheet name=\"Ožujak\" sheetId=\"2\" r:id=\"rId2\"/><sheet name=\"Travanj\" sheetId=\"3\" r:id=\"rId3\"/>"
         "</sheets></workbook>";
+    const QByteArray relationships =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet2.xml\"/>"
+        "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet3.xml\"/>"
+        "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet\" Target=\"chartsheets/sheet1.xml\"/>"
+        "</Relationships>";
+    const auto sheet = [](const char *text) {
+        return QByteArray("<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>") + text
+               + "</t></is></c></row></sheetData></worksheet>";
+    };
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("knjiga.xls")); // named as the client named it
-    QVERIFY(writeFile(path, zipBytes({{"xl/workbook.xml", workbook}})));
+    QVERIFY(writeFile(path, zipBytes({{"xl/workbook.xml", workbook},
+                                      {"xl/_rels/workbook.xml.rels", relationships},
+                                      {"xl/worksheets/sheet1.xml", sheet("lani")},
+                                      {"xl/worksheets/sheet2.xml", sheet("ožujak")},
+                                      {"xl/worksheets/sheet3.xml", sheet("travanj")},
+                                      {"xl/chartsheets/sheet1.xml", "<chartsheet/>"}})));
     SheetList list;
     QString error;
     QVERIFY2(listSheets(path, list, error), qPrintable(error));
     QCOMPARE(list.sheets.size(), 2);
     QCOMPARE(list.sheets[0].name, QStringLiteral("Ožujak"));
-    // readSheet counts the visible worksheets only.
-    QCOMPARE(list.sheets[0].index, 0);
+    QCOMPARE(list.sheets[1].name, QStringLiteral("Travanj"));
     QCOMPARE(list.sheets[1].index, 1);
-    QCOMPARE(list.opening, 0); // the active sheet is hidden: the first visible one
+    QCOMPARE(list.opening, 0); // the active sheet is a chart: the first visible worksheet
+    SheetTable shown;
+    QVERIFY2(readTableFile(path, kShownSheet, shown, error), qPrintable(error));
+    QCOMPARE(shown.text(0, 0), QStringLiteral("ožujak"));
+    QVERIFY2(readTableFile(path, list.sheets[1].index, shown, error), qPrintable(error));
+    QCOMPARE(shown.text(0, 0), QStringLiteral("travanj"));
+
+    // An .xls opening on its third sheet, or on its hidden first one.
+    const QString xlsBook = temp.filePath(QStringLiteral("uplate.xls"));
+    for (const int activeTab : {2, 0}) {
+        QVERIFY(writeFile(xlsBook, xlsBytes(BookWorkbook{.sheets = {{.rows = {{txt("lani")}}, .hidden = true},
+                                                                    {.rows = {{txt("ožujak")}}},
+                                                                    {.rows = {{txt("travanj")}}}},
+                                                         .activeTab = activeTab})));
+        QVERIFY2(listSheets(xlsBook, list, error), qPrintable(error));
+        QCOMPARE(list.sheets.size(), 2);
+        QCOMPARE(list.sheets[1].name, QStringLiteral("List3"));
+        QCOMPARE(list.opening, activeTab == 2 ? 1 : 0);
+        QVERIFY2(readSheet(xlsBook, kShownSheet, shown, error), qPrintable(error));
+        QCOMPARE(shown.text(0, 0), activeTab == 2 ? QStringLiteral("travanj") : QStringLiteral("ožujak"));
+    }
 
     // An .xls saved under a .csv name is still a workbook.
     const QString xls = temp.filePath(QStringLiteral("izvod_iz_banke.csv"));
@@ -316,7 +354,9 @@ void MappedImportTest::visibleSheetsAndTheOpeningOne()
 
 // The client workbooks of the fixed import: payments in table order, one
 // without an amount, one whose document number differs only in case, a text
-// amount; documents whose walk ends at an empty key although rows follow.
+// amount, one without a currency, one without a date whose number has a
+// blank; documents whose walk ends at an empty key although rows follow,
+// declarations without a number, without a date, or without either.
 void MappedImportTest::karbunicaKindsAsMappings_data()
 {
     QTest::addColumn<int>("kind");
@@ -337,6 +377,8 @@ void MappedImportTest::karbunicaKindsAsMappings()
         {date(QDate(2024, 3, 12)), {}, txt("EUR"), num(999), txt("d-1"), {}},
         {date(QDate(2024, 3, 13)), {}, txt("USD"), txt("1.234,56"), txt("D-1"), {}},
         {date(QDate(2024, 3, 14)), {}, txt("EUR"), num(7.125), txt("D-2"), {}},
+        {date(QDate(2024, 3, 15)), {}, {}, num(3), txt("D-2"), {}},
+        {{}, {}, txt("EUR"), num(4), txt("D-2 "), {}},
     }};
     BookSheet documents;
     if (kind == 0)
@@ -345,6 +387,9 @@ void MappedImportTest::karbunicaKindsAsMappings()
             {txt("podnaslov")},
             {txt("1"), date(QDate(2024, 3, 1)), date(QDate(2024, 2, 28)), txt("D-1"), txt("Šećer d.o.o."), formula(7345.6700000000001), txt("Slovenija"), txt("Italija"), txt("J1"), date(QDate(2024, 3, 2))},
             {txt("2"), date(QDate(2024, 3, 3)), date(QDate(2024, 3, 3)), txt("D-2"), txt("Drugi"), txt("1.234,56"), txt("Austrija"), txt("Austrija"), txt("J2"), date(QDate(2024, 3, 4))},
+            {txt("3"), date(QDate(2024, 3, 5)), {}, txt("D-4"), txt("Treći"), {}, txt("Italija"), {}, {}, date(QDate(2024, 3, 6))},
+            {txt("4"), date(QDate(2024, 3, 5)), date(QDate(2024, 3, 5)), txt("D-5"), {}, num(1), {}, {}, txt("J5")},
+            {txt("5"), date(QDate(2024, 3, 5)), date(QDate(2024, 3, 5)), txt("D-6"), {}, num(1)},
             {txt("3")},
             {txt("4"), {}, {}, txt("D-3")},
         };
@@ -353,6 +398,9 @@ void MappedImportTest::karbunicaKindsAsMappings()
             {txt("datum"), txt("Broj"), txt("a"), txt("b"), txt("Iznos"), txt("Kupac"), txt("JCD"), txt("JCD datum")},
             {date(QDate(2024, 3, 1)), txt("D-1"), {}, {}, formula(7345.6700000000001), txt("Kupac Čakovec"), txt("J1"), date(QDate(2024, 3, 2))},
             {date(QDate(2024, 3, 3)), txt("D-2"), {}, {}, txt("1.234,56"), txt("Drugi"), txt("J2"), date(QDate(2024, 3, 5))},
+            {{}, txt("D-4"), {}, {}, {}, txt("Treći"), {}, date(QDate(2024, 3, 6))},
+            {date(QDate(2024, 3, 5)), txt("D-5"), {}, {}, num(1), {}, txt("J5"), {}},
+            {date(QDate(2024, 3, 5)), txt("D-6"), {}, {}, num(1), {}, {}, {}},
             {{}, {}, {}, {}, num(5), txt("ne"), {}, {}},
             {date(QDate(2024, 3, 4)), txt("D-3"), {}, {}, num(1), txt("iza praznog"), {}, {}},
         };
@@ -362,6 +410,7 @@ void MappedImportTest::karbunicaKindsAsMappings()
             {txt("podnaslov")},
             {txt("1"), date(QDate(2024, 3, 1)), date(QDate(2024, 2, 28)), txt("D-1"), {}, txt("Usluge Đakovo"), txt("Njemačka"), num(12)},
             {txt("2"), date(QDate(2024, 3, 3)), date(QDate(2024, 3, 3)), txt("D-2"), {}, txt("Drugi"), txt("Austrija"), {}},
+            {txt("3"), {}, {}, txt("D-4"), {}, {}, {}, num(2)},
             {},
             {txt("4"), {}, {}, txt("D-3")},
         };
@@ -375,9 +424,9 @@ void MappedImportTest::karbunicaKindsAsMappings()
     ClientTables tables;
     QString error;
     QVERIFY2(loadClientTables(importKind, folder.path(), tables, error), qPrintable(error));
-    const std::optional<ImportedRows> fixed = buildImportedRows(importKind, tables, entryDate, int(titles.size()), error);
+    const std::optional<MappedRows> fixed = buildImportedRows(importKind, tables, entryDate, int(titles.size()), error);
     QVERIFY2(fixed, qPrintable(error));
-    QVERIFY(fixed->rows.size() >= 2);
+    QCOMPARE(fixed->rows.size(), kind == 2 ? 3 : 5);
 
     std::optional<TableMapping> mapping = mappingFromJson(fileBytes(kGolden + "/karbunica/" + mappingFile));
     QVERIFY(mapping);
