@@ -93,6 +93,8 @@ private Q_SLOTS:
     void formatsByBytes_data();
     void formatsByBytes();
     void ambiguousDatesAskOnce();
+    void dateFormatsOfColumns_data();
+    void dateFormatsOfColumns();
     void numberCellsRoundedAsShown();
     void savedMappingsRoundTrip();
     void visibleSheetsAndTheOpeningOne();
@@ -224,6 +226,50 @@ void MappedImportTest::ambiguousDatesAskOnce()
     // A day past 12 settles the order without asking.
     const SheetTable clear = tableOf({{"Broj", "Datum"}, {"A", "03/04/2025"}, {"B", "13/12/2025"}});
     QCOMPARE(fittingDateFormats(clear, 1, 1), QStringList{"d/M/yyyy"});
+}
+
+void MappedImportTest::dateFormatsOfColumns_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("formats");
+    QTest::addColumn<QStringList>("bookDates");
+    QTest::addColumn<int>("problems");
+    QTest::newRow("book dates, a blank one and a time of day")
+        << QStringList{"01.02.2025", " ", "3.4.2025", "05.06.2025 00:00"} << QStringList{"d.M.yyyy"}
+        << QStringList{"01.02.2025", "", "03.04.2025", "05.06.2025"} << 0;
+    QTest::newRow("one text no format reads: the format that reads the most")
+        << QStringList{"2025-01-31", "31.01.", "2025-02-28"} << QStringList{"yyyy-MM-dd"}
+        << QStringList{"31.01.2025", "", "28.02.2025"} << 1;
+    QTest::newRow("a day that does not exist") << QStringList{"31.02.2025", "01.03.2025"} << QStringList{"d.M.yyyy"}
+                                               << QStringList{"", "01.03.2025"} << 1;
+}
+
+// Detection reads each column once; every cell is then read in its format,
+// and a text in the book's form comes through as it is.
+void MappedImportTest::dateFormatsOfColumns()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, formats);
+    QFETCH(QStringList, bookDates);
+    QFETCH(int, problems);
+    QList<QStringList> rows{{"Broj", "Datum"}};
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        rows << QStringList{QString::number(i + 1), texts[i]};
+    const SheetTable table = tableOf(rows);
+    QCOMPARE(fittingDateFormats(table, 1, 1), formats);
+
+    TableMapping mapping;
+    mapping.bookKind = 2;
+    FieldSource date;
+    date.kind = FieldSource::Column;
+    date.column = 1;
+    mapping.columns = {{.bookColumn = 1, .parts = {date}}};
+    const MappedRows mapped = mapTable(mapping, table, bookTitles(2));
+    QStringList dates;
+    for (const QStringList &row : mapped.rows)
+        dates << row.value(1);
+    QCOMPARE(dates, bookDates);
+    QCOMPARE(mapped.problems.size(), problems);
 }
 
 // 2.675 is stored just below itself; the spreadsheet shows 2,68.
