@@ -10,6 +10,7 @@
 #include "savedmappings.h"
 #include "sheettablemodel.h"
 #include "textgridmodel.h"
+#include "textgridview.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -28,6 +29,8 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -105,6 +108,15 @@ QString shownFormat(const QString &format)
     return QStringLiteral("mjesec/dan/godina (03/15/2025)");
 }
 
+// A mapping that leaves every book column empty would append empty entries.
+bool hasAnySource(const TableMapping &mapping)
+{
+    const auto isSet = [](const FieldSource &source) { return source.isSet(); };
+    return std::any_of(mapping.columns.begin(), mapping.columns.end(),
+                       [&](const ColumnMapping &column) { return std::any_of(column.parts.begin(), column.parts.end(), isSet); })
+           || (mapping.lines && std::any_of(mapping.lines->parts.begin(), mapping.lines->parts.end(), isSet));
+}
+
 // A few numbers are enough for the user to recognise the documents.
 QString repeatedDocumentsQuestion(const QStringList &numbers)
 {
@@ -163,7 +175,11 @@ void Tfr_uvoz_tablice::buildControls()
     m_resultModel = new MappedRowsModel(this);
     sg_rezultat = new QTableView(lower);
     sg_rezultat->setObjectName(QStringLiteral("sg_rezultat"));
+    // The book's titles are long: wrapped as in the book's own grid.
+    auto *titles = new TitleHeader(sg_rezultat);
+    sg_rezultat->setHorizontalHeader(titles);
     sg_rezultat->setModel(m_resultModel);
+    connect(titles, &QHeaderView::sectionResized, this, &Tfr_uvoz_tablice::fitTitleHeight);
     sg_rezultat->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sg_rezultat->verticalHeader()->setDefaultSectionSize(21);
     sg_rezultat->horizontalHeader()->setDefaultSectionSize(130);
@@ -250,7 +266,7 @@ QWidget *Tfr_uvoz_tablice::buildFilePart()
     grid->addWidget(se_naslovi, 1, 1);
     label(QStringLiteral("&Ključni stupac:"), cb_kljuc, 1, 2);
     grid->addWidget(cb_kljuc, 1, 3);
-    label(QStringLiteral("Uvoze se:"), cb_kraj, 1, 4);
+    label(QStringLiteral("U&voze se:"), cb_kraj, 1, 4);
     grid->addWidget(cb_kraj, 1, 5);
     label(QStringLiteral("Spre&mljeno:"), cb_mapiranje, 1, 7);
     grid->addWidget(cb_mapiranje, 1, 8);
@@ -281,7 +297,7 @@ QWidget *Tfr_uvoz_tablice::buildSecondTablePart()
     auto *grid = new QGridLayout(box);
     ed_tablica2 = new QLineEdit(box);
     ed_tablica2->setObjectName(QStringLiteral("ed_tablica2"));
-    bt_tablica2 = new QPushButton(QStringLiteral("Odaberi..."), box);
+    bt_tablica2 = new QPushButton(QStringLiteral("Od&aberi..."), box);
     bt_tablica2->setObjectName(QStringLiteral("bt_tablica2"));
     cb_kolona2 = new QComboBox(box);
     cb_kolona2->setObjectName(QStringLiteral("cb_kolona2"));
@@ -293,11 +309,11 @@ QWidget *Tfr_uvoz_tablice::buildSecondTablePart()
     se_naslovi2->setValue(1);
     auto *fileLabel = new QLabel(QStringLiteral("Druga ta&blica:"), box);
     fileLabel->setBuddy(ed_tablica2);
-    auto *columnLabel = new QLabel(QStringLiteral("U kolonu:"), box);
+    auto *columnLabel = new QLabel(QStringLiteral("U kolonu kn&jige:"), box);
     columnLabel->setBuddy(cb_kolona2);
-    auto *matchLabel = new QLabel(QStringLiteral("Broj dokumenta u stupcu:"), box);
+    auto *matchLabel = new QLabel(QStringLiteral("Broj &dokumenta u stupcu:"), box);
     matchLabel->setBuddy(cb_veza2);
-    auto *headingLabel = new QLabel(QStringLiteral("Naslovnih redova:"), box);
+    auto *headingLabel = new QLabel(QStringLiteral("Naslovnih r&edova:"), box);
     headingLabel->setBuddy(se_naslovi2);
     grid->addWidget(fileLabel, 0, 0);
     grid->addWidget(ed_tablica2, 0, 1, 1, 4);
@@ -328,8 +344,19 @@ QWidget *Tfr_uvoz_tablice::buildSecondTablePart()
 
 QString Tfr_uvoz_tablice::chooseFile(const QString &current)
 {
-    return askOpenPath(this, QStringLiteral("Odabir tablice"), QFileInfo(current).absolutePath(), kTableFilter,
-                       QStringLiteral("dlg_tablica"));
+    const QString folder = current.trimmed().isEmpty() ? QString() : QFileInfo(current.trimmed()).absolutePath();
+    return askOpenPath(this, QStringLiteral("Odabir tablice"), folder, kTableFilter, QStringLiteral("dlg_tablica"));
+}
+
+void Tfr_uvoz_tablice::fitTitleHeight()
+{
+    auto *titles = static_cast<TitleHeader *>(sg_rezultat->horizontalHeader());
+    const int height = std::max(titles->heightForTitles(), sg_rezultat->verticalHeader()->defaultSectionSize());
+    if (titles->height() == height)
+        return;
+    titles->setFixedHeight(height);
+    // The rows move below the taller header only when the view lays itself out again.
+    QMetaObject::invokeMethod(sg_rezultat, "updateGeometries");
 }
 
 QStringList Tfr_uvoz_tablice::bookTitles() const
@@ -558,9 +585,11 @@ void Tfr_uvoz_tablice::applyMatchingMapping()
 {
     const std::optional<TableMapping> found = mappingForTable(m_saved, m_table);
     if (!found) {
-        // Another table's mapping is never saved over by this one.
+        // Another table's mapping is never saved over by this one; a name
+        // the user typed for this table stays.
+        if (!m_appliedName.isEmpty())
+            ed_naziv->clear();
         m_appliedName.clear();
-        ed_naziv->clear();
         cb_mapiranje->setCurrentIndex(0);
         return;
     }
@@ -681,20 +710,27 @@ void Tfr_uvoz_tablice::prikaziRezultat()
         m_result = mapTable(mapping, m_table, titles, &m_second);
     }
     m_resultModel->setRows(titles, m_result);
+    fitTitleHeight();
     QStringList problems;
     for (const CellProblem &problem : m_result.problems)
         problems << problemText(problem);
     mm_problemi->setPlainText(problems.join(u'\n'));
     mm_problemi->setVisible(!problems.isEmpty());
-    const QString counts = m_result.problems.isEmpty()
-                               ? QStringLiteral("Redaka za uvoz: %1").arg(m_result.rows.size())
-                               : QStringLiteral("Redaka za uvoz: %1; neispravnih ćelija: %2 (označene su crveno; "
-                                                "ništa se neće uvesti dok se ne isprave)")
-                                     .arg(m_result.rows.size())
-                                     .arg(m_result.problems.size());
+    const bool hasSource = hasAnySource(mapping);
+    const QString counts =
+        m_table.rowCount() == 0 ? QStringLiteral("Odaberite tablicu.")
+        : !hasSource ? QStringLiteral("Nijedna kolona knjige još nema izvor: za kolone odaberite stupce tablice ili stalni tekst.")
+        : m_result.problems.isEmpty()
+            ? QStringLiteral("Redaka za uvoz: %1").arg(m_result.rows.size())
+            : QStringLiteral("Redaka za uvoz: %1; neispravnih ćelija: %2 (označene su crveno; "
+                             "ništa se neće uvesti dok se ne isprave)")
+                  .arg(m_result.rows.size())
+                  .arg(m_result.problems.size());
     const QString applied =
         m_appliedName.isEmpty() ? QString() : QStringLiteral("Mapiranje \"%1\". ").arg(m_appliedName);
     lb_stanje->setText(applied + counts);
+    // With problems it stays enabled: its message names the first cell.
+    bt_uvezi->setEnabled(hasSource && !m_result.rows.isEmpty());
 }
 
 void Tfr_uvoz_tablice::bt_spremi_mapiranjeClick()

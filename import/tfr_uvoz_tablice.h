@@ -92,6 +92,7 @@ private:
     void showMapping(const TableMapping &mapping);
     TableMapping currentMapping() const;
     void prikaziRezultat();
+    void fitTitleHeight();
     void askDateFormats(const QList<int> &columns, const SheetTable &table, int headingRows, QMap<int, QString> &formats);
     QStringList bookTitles() const;
     QString chooseFile(const QString &current);

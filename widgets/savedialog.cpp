@@ -72,10 +72,12 @@ QString askSavePath(QWidget *parent, const QString &title, const QString &nameFi
 QString askOpenPath(QWidget *parent, const QString &title, const QString &folder, const QString &nameFilter,
                     const QString &objectName)
 {
-    QFileDialog dialog(parent, title, folder, nameFilter);
+    QFileDialog dialog(parent, title, !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : offeredFolder(), nameFilter);
     dialog.setObjectName(objectName);
     dialog.setFileMode(QFileDialog::ExistingFile);
     setCroatianLabels(dialog, QStringLiteral("Otvori"));
+    // Wide enough for the sizes and dates of the files at 1366x768.
+    dialog.resize(820, 480);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

@@ -37,7 +37,7 @@ class TestTableImportWindow : public QObject {
 private Q_SLOTS:
     void init();
     void mappedOnceThenOfferedNextMonth();
-    void unreadableCellsAppendNothing();
+    void unreadableCellsAppendNothingUntilFixed();
     void documentAlreadyInBookAsksFirst();
     void keyboardReachesTheMappingWhereItStands();
 
@@ -169,12 +169,16 @@ void TestTableImportWindow::mappedOnceThenOfferedNextMonth()
     QCOMPARE(m_window->sg_rezultat->model()->index(0, 2).data().toString(), "");
 }
 
-void TestTableImportWindow::unreadableCellsAppendNothing()
+void TestTableImportWindow::unreadableCellsAppendNothingUntilFixed()
 {
     const QString path = m_home->path() + "/los.xls"; // a CSV under an .xls name
     QVERIFY(writeFile(path, "Račun;Datum;Kupac;Iznos;Valuta\nU-1;03.03.2025;A;12,x;EUR\nU-2;30.02.2025;B;5;EUR\n"));
     typePath(path);
+    // Nothing mapped yet: it would append empty entries.
+    QVERIFY(!m_window->bt_uvezi->isEnabled());
     mapMarch();
+    QVERIFY(m_window->bt_uvezi->isEnabled());
+    m_window->ed_naziv->setText("Ispravljena");
     const QAbstractItemModel *rows = m_window->sg_rezultat->model();
     QCOMPARE(rows->index(0, 5).data().toString(), "12,x");
     QVERIFY(rows->index(0, 5).data(Qt::BackgroundRole).isValid());
@@ -188,6 +192,17 @@ void TestTableImportWindow::unreadableCellsAppendNothing()
     QCOMPARE(m_book.rowCount(), 2);
     QCOMPARE(m_book.cell(0, 1), "");
     QCOMPARE(m_history.stepCount(), 0);
+
+    // Mended in the spreadsheet and read again: the mapping and the name
+    // typed for it stay, and the import saves it under that name.
+    QVERIFY(writeFile(path, "Račun;Datum;Kupac;Iznos;Valuta\nU-1;03.03.2025;A;12,5;EUR\nU-2;28.02.2025;B;5;EUR\n"));
+    typePath(path);
+    QCOMPARE(m_window->ed_naziv->text(), "Ispravljena");
+    answerer.texts.clear();
+    QTest::mouseClick(m_window->bt_uvezi, Qt::LeftButton);
+    QCOMPARE(answerer.texts, QStringList{"Broj uvezenih redova: 2"});
+    QCOMPARE(m_book.cell(5, 1), "12,50 EUR");
+    QVERIFY(QFile::exists(mappingFolder(AppFolders(MapaSustava()).programFolder(), "101") + "/Ispravljena.json"));
 }
 
 void TestTableImportWindow::documentAlreadyInBookAsksFirst()
