@@ -124,6 +124,8 @@ QString repeatedDocumentsQuestion(const QStringList &numbers)
     QString list = numbers.mid(0, kShown).join(QStringLiteral(", "));
     if (numbers.size() > kShown)
         list += QStringLiteral(" i još %1").arg(numbers.size() - kShown);
+    if (numbers.size() == 1)
+        return QStringLiteral("Dokument %1 već je u knjizi. Uvesti ga ponovno?").arg(list);
     return QStringLiteral("Dokumenti %1 već su u knjizi. Uvesti ih ponovno?").arg(list);
 }
 

@@ -76,8 +76,6 @@ QString askOpenPath(QWidget *parent, const QString &title, const QString &folder
     dialog.setObjectName(objectName);
     dialog.setFileMode(QFileDialog::ExistingFile);
     setCroatianLabels(dialog, QStringLiteral("Otvori"));
-    // Wide enough for the sizes and dates of the files at 1366x768.
-    dialog.resize(820, 480);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

@@ -71,6 +71,18 @@ QList<QStringList> rowsOf(const QJsonArray &array)
     return rows;
 }
 
+// A services book's first column, a date, from the table's column B.
+TableMapping datesOfColumnB()
+{
+    TableMapping mapping;
+    mapping.bookKind = 2;
+    FieldSource date;
+    date.kind = FieldSource::Column;
+    date.column = 1;
+    mapping.columns = {{.bookColumn = 1, .parts = {date}}};
+    return mapping;
+}
+
 SheetTable tableOf(const QList<QStringList> &rows)
 {
     SheetTable table(int(rows.value(0).size()), int(rows.size()));
@@ -206,13 +218,8 @@ void MappedImportTest::formatsByBytes()
 void MappedImportTest::ambiguousDatesAskOnce()
 {
     const SheetTable table = tableOf({{"Broj", "Datum"}, {"A", "03/04/2025"}, {"B", "11/12/2025"}});
-    TableMapping mapping;
-    mapping.bookKind = 2;
+    TableMapping mapping = datesOfColumnB();
     mapping.keyColumn = 0;
-    FieldSource date;
-    date.kind = FieldSource::Column;
-    date.column = 1;
-    mapping.columns = {{.bookColumn = 1, .parts = {date}}};
     const MappedRows unsure = mapTable(mapping, table, bookTitles(2));
     QCOMPARE(unsure.ambiguousDateColumns, QList<int>{1});
     QCOMPARE(fittingDateFormats(table, 1, 1), (QStringList{"d/M/yyyy", "M/d/yyyy"}));
@@ -258,12 +265,7 @@ void MappedImportTest::dateFormatsOfColumns()
     const SheetTable table = tableOf(rows);
     QCOMPARE(fittingDateFormats(table, 1, 1), formats);
 
-    TableMapping mapping;
-    mapping.bookKind = 2;
-    FieldSource date;
-    date.kind = FieldSource::Column;
-    date.column = 1;
-    mapping.columns = {{.bookColumn = 1, .parts = {date}}};
+    const TableMapping mapping = datesOfColumnB();
     const MappedRows mapped = mapTable(mapping, table, bookTitles(2));
     QStringList dates;
     for (const QStringList &row : mapped.rows)
