@@ -324,6 +324,12 @@ void MappedImportTest::savedMappingsRoundTrip()
     const SheetTable other = tableOf({{"Račun", "Datum", "Kupac", "Iznos EUR"}});
     QCOMPARE(mappingForTable(saved, matching).value_or(TableMapping()).name, mapping.name);
     QVERIFY(!mappingForTable(saved, other));
+
+    // A folder that cannot be made (a file stands in its place): said in Croatian, nothing written.
+    const QString blocked = programFolder.filePath(QStringLiteral("datoteka"));
+    QVERIFY(writeFile(blocked, "x"));
+    QVERIFY(!saveMapping(blocked + QStringLiteral("/101"), mapping, error));
+    QVERIFY2(error.startsWith(QStringLiteral("Mapiranje \"Banka: izvod/ožujak\" nije spremljeno")), qPrintable(error));
 }
 
 void MappedImportTest::visibleSheetsAndTheOpeningOne()
