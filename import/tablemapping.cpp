@@ -295,10 +295,10 @@ std::optional<QString> compositeValue(FieldReader &reader, const QList<FieldSour
     for (int k = 0; k < parts.size() && k < inputs.size(); ++k) {
         if (!parts[k].isSet())
             continue;
-        const std::optional<QString> text = reader.value(parts[k], inputs[k], row, title);
+        std::optional<QString> text = reader.value(parts[k], inputs[k], row, title);
         failed = failed || !text;
         anyValue = anyValue || (text && !text->isEmpty());
-        texts << SubFieldText{text.value_or(QString()), inputs[k] == Input::Text};
+        texts << SubFieldText{std::move(text).value_or(QString()), inputs[k] == Input::Text};
     }
     if (failed)
         return std::nullopt;
@@ -443,11 +443,11 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
             const ColumnInputs &inputs = columnInputs[c];
             const qsizetype problemsBefore = out.problems.size();
             const QString &title = bookTitles[column.bookColumn];
-            const std::optional<QString> text =
+            std::optional<QString> text =
                 inputs.input == Input::Composite ? compositeValue(reader, column.parts, inputs.subFields, row, title)
                 : column.parts.isEmpty()         ? QString()
                                                  : reader.value(column.parts.first(), inputs.input, row, title);
-            bookRow[column.bookColumn] = text.value_or(QString());
+            bookRow[column.bookColumn] = std::move(text).value_or(QString());
             placeProblems(out, problemsBefore, int(out.rows.size()), column.bookColumn);
         }
         if (lines && lines->bookColumn >= 1 && lines->bookColumn < bookColumns) {
@@ -464,8 +464,8 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
             bookRow[lines->bookColumn] = texts.join(QStringLiteral("\r\n"));
             placeProblems(out, problemsBefore, int(out.rows.size()), lines->bookColumn);
         }
-        out.rows << bookRow;
         out.documentNumbers << (bookColumns > 2 ? firstPart(bookRow[2]) : QString());
+        out.rows << std::move(bookRow);
     }
     return out;
 }
