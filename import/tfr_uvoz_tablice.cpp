@@ -539,6 +539,11 @@ void Tfr_uvoz_tablice::ucitajTablicu(const QString &path)
     QString error;
     if (!listSheets(path, sheets, error)) {
         showError(this, error);
+        // The table read before must not be imported under this file's name.
+        m_path.clear();
+        m_sheets = SheetList();
+        cb_list->clear();
+        showTable(SheetTable());
         return;
     }
     m_path = path;
@@ -560,6 +565,11 @@ void Tfr_uvoz_tablice::readSheet(int sheet)
         showError(this, error);
         table = SheetTable();
     }
+    showTable(table);
+}
+
+void Tfr_uvoz_tablice::showTable(const SheetTable &table)
+{
     m_table = table;
     m_tableModel->setTable(m_table);
     fillColumnChoices();
@@ -720,7 +730,8 @@ void Tfr_uvoz_tablice::prikaziRezultat()
     mm_problemi->setVisible(!problems.isEmpty());
     const bool hasSource = hasAnySource(mapping);
     const QString counts =
-        m_table.rowCount() == 0 ? QStringLiteral("Odaberite tablicu.")
+        m_path.isEmpty()        ? QStringLiteral("Odaberite tablicu.")
+        : m_table.rowCount() == 0 ? QStringLiteral("Tablica nema nijednog retka.")
         : !hasSource ? QStringLiteral("Nijedna kolona knjige još nema izvor: za kolone odaberite stupce tablice ili stalni tekst.")
         : m_result.problems.isEmpty()
             ? QStringLiteral("Redaka za uvoz: %1").arg(m_result.rows.size())

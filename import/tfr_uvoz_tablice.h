@@ -88,6 +88,7 @@ private:
     void fillColumnChoices();
     void fillSavedMappings();
     void readSheet(int sheet);
+    void showTable(const SheetTable &table);
     void applyMatchingMapping();
     void showMapping(const TableMapping &mapping);
     TableMapping currentMapping() const;

@@ -203,6 +203,13 @@ void TestTableImportWindow::unreadableCellsAppendNothingUntilFixed()
     QCOMPARE(answerer.texts, QStringList{"Broj uvezenih redova: 2"});
     QCOMPARE(m_book.cell(5, 1), "12,50 EUR");
     QVERIFY(QFile::exists(mappingFolder(AppFolders(MapaSustava()).programFolder(), "101") + "/Ispravljena.json"));
+
+    // A file that cannot be read leaves nothing of the one before to import.
+    answerer.texts.clear();
+    typePath(m_home->path() + "/nema.csv");
+    QCOMPARE(answerer.texts.size(), 1);
+    QCOMPARE(m_window->sg_rezultat->model()->rowCount(), 0);
+    QVERIFY(!m_window->bt_uvezi->isEnabled());
 }
 
 void TestTableImportWindow::documentAlreadyInBookAsksFirst()
