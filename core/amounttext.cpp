@@ -124,7 +124,8 @@ std::optional<QString> exactAmountText(const NumberParts &parts)
         whole = whole.sliced(1);
     if (parts.decimals.size() > 2 || whole.size() > kExactWholeDigits)
         return std::nullopt;
-    const bool zero = whole.isEmpty() && std::all_of(parts.decimals.begin(), parts.decimals.end(), [](QChar c) { return c == u'0'; });
+    const auto isZero = [](QChar c) { return c == u'0'; };
+    const bool zero = whole.isEmpty() && std::all_of(parts.decimals.begin(), parts.decimals.end(), isZero);
     QString text;
     text.reserve(whole.size() + whole.size() / 3 + 5);
     if (parts.negative && !zero)

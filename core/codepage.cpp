@@ -60,7 +60,8 @@ QString reduceForCodePage(const QString &text, QStringView reserved)
     // once and the reserved characters compared, not searched for.
     const std::bitset<65536> &units = cp1250Units();
     const auto keeps = [&units, reserved](QChar c) {
-        return units.test(c.unicode()) && std::none_of(reserved.begin(), reserved.end(), [c](QChar r) { return r == c; });
+        const auto isC = [c](QChar r) { return r == c; };
+        return units.test(c.unicode()) && std::none_of(reserved.begin(), reserved.end(), isC);
     };
     qsizetype i = 0;
     while (i < text.size() && keeps(text.at(i)))

@@ -112,9 +112,28 @@ QString shownFormat(const QString &format)
 bool hasAnySource(const TableMapping &mapping)
 {
     const auto isSet = [](const FieldSource &source) { return source.isSet(); };
+    const auto anySet = [&](const QList<FieldSource> &parts) { return std::any_of(parts.begin(), parts.end(), isSet); };
     return std::any_of(mapping.columns.begin(), mapping.columns.end(),
-                       [&](const ColumnMapping &column) { return std::any_of(column.parts.begin(), column.parts.end(), isSet); })
-           || (mapping.lines && std::any_of(mapping.lines->parts.begin(), mapping.lines->parts.end(), isSet));
+                       [&](const ColumnMapping &column) { return anySet(column.parts); })
+           || (mapping.lines && anySet(mapping.lines->parts));
+}
+
+// What is still missing, or what "Uvezi" would do.
+QString stateText(bool hasTable, int tableRows, bool hasSource, const MappedRows &result)
+{
+    if (!hasTable)
+        return QStringLiteral("Odaberite tablicu.");
+    if (tableRows == 0)
+        return QStringLiteral("Tablica nema nijednog retka.");
+    if (!hasSource)
+        return QStringLiteral("Nijedna kolona knjige još nema izvor: za kolone odaberite stupce tablice "
+                              "ili stalni tekst.");
+    if (result.problems.isEmpty())
+        return QStringLiteral("Redaka za uvoz: %1").arg(result.rows.size());
+    return QStringLiteral("Redaka za uvoz: %1; neispravnih ćelija: %2 (označene su crveno; ništa se neće uvesti dok se "
+                          "ne isprave)")
+        .arg(result.rows.size())
+        .arg(result.problems.size());
 }
 
 // A few numbers are enough for the user to recognise the documents.
@@ -729,16 +748,7 @@ void Tfr_uvoz_tablice::prikaziRezultat()
     mm_problemi->setPlainText(problems.join(u'\n'));
     mm_problemi->setVisible(!problems.isEmpty());
     const bool hasSource = hasAnySource(mapping);
-    const QString counts =
-        m_path.isEmpty()        ? QStringLiteral("Odaberite tablicu.")
-        : m_table.rowCount() == 0 ? QStringLiteral("Tablica nema nijednog retka.")
-        : !hasSource ? QStringLiteral("Nijedna kolona knjige još nema izvor: za kolone odaberite stupce tablice ili stalni tekst.")
-        : m_result.problems.isEmpty()
-            ? QStringLiteral("Redaka za uvoz: %1").arg(m_result.rows.size())
-            : QStringLiteral("Redaka za uvoz: %1; neispravnih ćelija: %2 (označene su crveno; "
-                             "ništa se neće uvesti dok se ne isprave)")
-                  .arg(m_result.rows.size())
-                  .arg(m_result.problems.size());
+    const QString counts = stateText(!m_path.isEmpty(), m_table.rowCount(), hasSource, m_result);
     const QString applied =
         m_appliedName.isEmpty() ? QString() : QStringLiteral("Mapiranje \"%1\". ").arg(m_appliedName);
     lb_stanje->setText(applied + counts);

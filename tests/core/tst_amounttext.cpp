@@ -38,7 +38,8 @@ void TestAmountText::normalisedAmounts_data()
     QTest::newRow("rounded to two decimals") << "0,126" << "0,13";
     QTest::newRow("largest amount") << "-1000000000000000" << "-1.000.000.000.000.000,00";
     QTest::newRow("thirteen whole digits and cents") << "9999999999999,99" << "9.999.999.999.999,99";
-    QTest::newRow("fourteen whole digits, cents as a double holds them") << "81506021583870,1" << "81.506.021.583.870,09";
+    QTest::newRow("fourteen whole digits, cents as a double holds them")
+        << "81506021583870,1" << "81.506.021.583.870,09";
     QTest::newRow("negative zero has no sign") << "-0,00" << "0,00";
     QTest::newRow("leading zeros") << "+0000012,5" << "12,50";
     QTest::newRow("decimals alone") << ",5" << "0,50";
