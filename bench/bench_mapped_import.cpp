@@ -1,7 +1,9 @@
 // A client's table mapped into a goods book: 10,000 rows as CSV and the same
 // rows as .xlsx. The baseline, in the same run and interleaved, is reading the
 // table alone; the figure that matters is what mapping the rows and putting
-// them into the book add to it.
+// them into the book add to it, as "Uvezi" does: the rows built, their
+// document numbers looked up in the book, and the append as one undo step.
+#include "bookhistory.h"
 #include "clientimport.h"
 #include "tablefile.h"
 #include "tablemapping.h"
@@ -9,7 +11,7 @@
 #include "timing.h"
 #include "workbookbuilder.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 
 namespace {
@@ -111,8 +113,13 @@ void importOrFail(const QString &path, const TableMapping &mapping)
         for (int column = 0; column < 14; ++column)
             grid.setCell(column, 0, titles[column]);
     });
+    BookHistory history(&book);
+    if (!alreadyImported(book, mapped.documentNumbers).isEmpty())
+        qFatal("an empty book holds documents");
     QString error;
-    if (!appendImportedRows(book, mapped.rows, error))
+    bool appended = false;
+    history.record(QStringLiteral("Uvoz iz tablice"), [&] { appended = appendImportedRows(book, mapped.rows, error); });
+    if (!appended)
         qFatal("%s", qPrintable(error));
 }
 
@@ -135,7 +142,9 @@ void measure(const char *name, const char *readName, const char *ratioName, cons
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString csv = dir.filePath("tablica.csv");
     const QString xlsx = dir.filePath("tablica.xlsx");

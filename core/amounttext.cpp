@@ -1,13 +1,14 @@
 #include "amounttext.h"
 
-#include <QRegularExpression>
-
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 QString withoutBlanks(const QString &text)
 {
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); }))
+        return text;
     QString kept;
     kept.reserve(text.size());
     for (const QChar c : text) {
@@ -17,13 +18,25 @@ QString withoutBlanks(const QString &text)
     return kept;
 }
 
+qsizetype leadingDigits(QStringView text)
+{
+    qsizetype count = 0;
+    while (count < text.size() && text[count] >= u'0' && text[count] <= u'9')
+        ++count;
+    return count;
+}
+
 // One mark after a whole leading thousands group ("1.234", "-12,345"). A
 // longer or zero-led leading part ("1234.500", "0.500") cannot be grouped, so
 // there the mark is the decimal separator.
-bool isSingleThousandsMark(const QString &text)
+bool isSingleThousandsMark(QStringView text)
 {
-    static const QRegularExpression grouped(QStringLiteral("^[+-]?[1-9]\\d{0,2}[.,]\\d{3}$"));
-    return grouped.match(text).hasMatch();
+    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-'))
+        text = text.sliced(1);
+    const qsizetype group = leadingDigits(text);
+    if (group < 1 || group > 3 || text[0] == u'0' || text.size() != group + 4)
+        return false;
+    return (text[group] == u'.' || text[group] == u',') && leadingDigits(text.sliced(group + 1)) == 3;
 }
 
 // The decimal separator of the text, or none: when both marks occur, the
@@ -54,27 +67,76 @@ QString withPlainDecimalPoint(const QString &text)
     return plain;
 }
 
-std::optional<double> plainNumber(const QString &text)
+// A plain number taken apart: a sign, digits, at most one "." and digits,
+// with at least one digit in all.
+struct NumberParts {
+    bool negative = false;
+    QStringView whole;
+    QStringView decimals;
+};
+
+std::optional<NumberParts> numberParts(QStringView text)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (!number.match(text).hasMatch())
+    NumberParts parts;
+    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-')) {
+        parts.negative = text[0] == u'-';
+        text = text.sliced(1);
+    }
+    parts.whole = text.first(leadingDigits(text));
+    const QStringView rest = text.sliced(parts.whole.size());
+    if (!rest.isEmpty()) {
+        if (rest[0] != u'.')
+            return std::nullopt;
+        parts.decimals = rest.sliced(1);
+        if (leadingDigits(parts.decimals) != parts.decimals.size())
+            return std::nullopt;
+    }
+    if (parts.whole.isEmpty() && parts.decimals.isEmpty())
         return std::nullopt;
-    const double value = text.toDouble();
-    if (!isWritableAmount(value))
-        return std::nullopt;
-    return value;
+    return parts;
+}
+
+void appendWithThousandsMarks(QString &text, QStringView digits)
+{
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += u'.';
+        text += digits[i];
+    }
 }
 
 QString withThousandsMarks(QStringView digits)
 {
     QString grouped;
     grouped.reserve(digits.size() + digits.size() / 3);
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            grouped += u'.';
-        grouped += digits[i];
-    }
+    appendWithThousandsMarks(grouped, digits);
     return grouped;
+}
+
+// Below 10^13 with at most two decimals an amount is written digit by
+// digit: a double holds it to the cent, so going through one gives the same
+// text, only slower over the cells of a whole table.
+std::optional<QString> exactAmountText(const NumberParts &parts)
+{
+    constexpr qsizetype kExactWholeDigits = 13;
+    QStringView whole = parts.whole;
+    while (!whole.isEmpty() && whole[0] == u'0')
+        whole = whole.sliced(1);
+    if (parts.decimals.size() > 2 || whole.size() > kExactWholeDigits)
+        return std::nullopt;
+    const auto isZero = [](QChar c) { return c == u'0'; };
+    const bool zero = whole.isEmpty() && std::all_of(parts.decimals.begin(), parts.decimals.end(), isZero);
+    QString text;
+    text.reserve(whole.size() + whole.size() / 3 + 5);
+    if (parts.negative && !zero)
+        text += u'-';
+    if (whole.isEmpty())
+        text += u'0';
+    appendWithThousandsMarks(text, whole);
+    text += u',';
+    text += parts.decimals;
+    text += QStringView(u"00").first(2 - parts.decimals.size());
+    return text;
 }
 
 } // namespace
@@ -98,8 +160,14 @@ std::optional<QString> stringBroj(const QString &text)
 {
     if (text.isEmpty())
         return formatAmountNumber(0);
-    const std::optional<double> amount = plainNumber(withPlainDecimalPoint(withoutBlanks(text)));
-    if (!amount)
+    const QString plain = withPlainDecimalPoint(withoutBlanks(text));
+    const std::optional<NumberParts> parts = numberParts(plain);
+    if (!parts)
         return std::nullopt;
-    return formatAmountNumber(*amount);
+    if (std::optional<QString> exact = exactAmountText(*parts))
+        return exact;
+    const double amount = plain.toDouble();
+    if (!isWritableAmount(amount))
+        return std::nullopt;
+    return formatAmountNumber(amount);
 }

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <bitset>
 
 namespace {
@@ -55,7 +56,13 @@ bool fitsCp1250(QChar c)
 
 QString reduceForCodePage(const QString &text, QStringView reserved)
 {
-    const auto keeps = [reserved](QChar c) { return fitsCp1250(c) && !reserved.contains(c); };
+    // Asked of every character of every imported cell: the set is looked up
+    // once and the reserved characters compared, not searched for.
+    const std::bitset<65536> &units = cp1250Units();
+    const auto keeps = [&units, reserved](QChar c) {
+        const auto isC = [c](QChar r) { return r == c; };
+        return units.test(c.unicode()) && std::none_of(reserved.begin(), reserved.end(), isC);
+    };
     qsizetype i = 0;
     while (i < text.size() && keeps(text.at(i)))
         ++i;

@@ -25,6 +25,10 @@ QString PrelomiTekst(const QString &text)
 QString compositeLine(const QList<SubFieldText> &parts)
 {
     QString line;
+    qsizetype length = 0;
+    for (const SubFieldText &part : parts)
+        length += part.text.size() + 2;
+    line.reserve(length);
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (parts[i].droppedWhenEmpty && parts[i].text.isEmpty())
             continue;

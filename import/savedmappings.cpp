@@ -186,11 +186,13 @@ std::optional<TableMapping> mappingFromJson(const QByteArray &json)
 
 bool saveMapping(const QString &folder, const TableMapping &mapping, QString &error)
 {
-    if (!QDir().mkpath(folder)) {
-        error = QStringLiteral("Cannot Create ") + QDir::toNativeSeparators(folder);
-        return false;
-    }
-    return saveFileAtomically(folder + u'/' + fileNameOf(mapping.name), mappingJson(mapping), error);
+    const QString path = folder + u'/' + fileNameOf(mapping.name);
+    QString written;
+    if (QDir().mkpath(folder) && saveFileAtomically(path, mappingJson(mapping), written))
+        return true;
+    error = QStringLiteral("Mapiranje \"%1\" nije spremljeno: datoteka %2 ne može se zapisati (je li disk pun?).")
+                .arg(mapping.name, QDir::toNativeSeparators(path));
+    return false;
 }
 
 QList<TableMapping> savedMappings(const QString &folder, int bookKind)

@@ -15,7 +15,7 @@ QString mappingFolder(const QString &programFolder, const QString &company);
 QByteArray mappingJson(const TableMapping &mapping);
 std::optional<TableMapping> mappingFromJson(const QByteArray &json);
 
-// Written atomically, over a mapping of the same name.
+// Written atomically, over a mapping of the same name; error in Croatian.
 bool saveMapping(const QString &folder, const TableMapping &mapping, QString &error);
 
 // The company's mappings for the book kind, by name; unreadable files are

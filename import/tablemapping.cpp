@@ -9,6 +9,9 @@
 #include <QDate>
 #include <QHash>
 
+#include <array>
+#include <vector>
+
 namespace {
 
 const QString kDotted = QStringLiteral("d.M.yyyy");
@@ -37,17 +40,110 @@ QStringView withoutTime(QStringView text)
     return blank < 0 ? text : text.first(blank);
 }
 
-QDate parseDate(const QString &text, const QString &format)
+// The known formats as the engine tells them apart, in knownDateFormats' order.
+enum class DateForm { Dotted, Iso, DayFirst, MonthFirst };
+constexpr std::array kDateForms{DateForm::Dotted, DateForm::Iso, DateForm::DayFirst, DateForm::MonthFirst};
+
+QString formatName(DateForm form)
+{
+    return knownDateFormats().at(int(form));
+}
+
+DateForm formOfName(const QString &format)
+{
+    const qsizetype at = knownDateFormats().indexOf(format);
+    return at < 0 ? DateForm::Dotted : kDateForms[at];
+}
+
+QDate parseDate(const QString &text, DateForm form)
 {
     const QStringView day = withoutTime(QStringView(text).trimmed());
     int a = 0, b = 0, c = 0;
-    if (format == kDotted)
+    switch (form) {
+    case DateForm::Dotted:
         return readDateText(day.toString());
-    if (format == kIso)
+    case DateForm::Iso:
         return day.size() >= 8 && threeNumbers(day, u'-', a, b, c) && a >= 1000 ? QDate(a, b, c) : QDate();
+    case DateForm::DayFirst:
+    case DateForm::MonthFirst:
+        break;
+    }
     if (!threeNumbers(day, u'/', a, b, c) || c < 1000)
         return {};
-    return format == kDayFirst ? QDate(c, b, a) : QDate(c, a, b);
+    return form == DateForm::DayFirst ? QDate(c, b, a) : QDate(c, a, b);
+}
+
+// A text already written as the book writes dates (a workbook's date cells,
+// most client lists): kept as it is rather than read and written again.
+bool isBookDate(QStringView text)
+{
+    const auto digit = [&](qsizetype at) { return text[at] >= u'0' && text[at] <= u'9'; };
+    const auto number = [&](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (qsizetype at = from; at < from + count; ++at)
+            value = value * 10 + (text[at].unicode() - u'0');
+        return value;
+    };
+    if (text.size() != 10 || text[2] != u'.' || text[5] != u'.')
+        return false;
+    for (const qsizetype at : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (!digit(at))
+            return false;
+    return QDate::isValid(number(6, 4), number(3, 2), number(0, 2));
+}
+
+bool readsAsDate(const QString &text, DateForm form)
+{
+    return (form == DateForm::Dotted && isBookDate(text)) || parseDate(text, form).isValid();
+}
+
+// The date of a cell in the book's form, or nothing when it is no date in
+// that format.
+std::optional<QString> dateOfText(const QString &text, DateForm form)
+{
+    if (form == DateForm::Dotted && isBookDate(text))
+        return text;
+    const QDate date = parseDate(text, form);
+    return date.isValid() ? std::optional<QString>(dateText(date)) : std::nullopt;
+}
+
+// Whether every non-empty text of the column reads as a date in the form;
+// most forms of a column fail on its first text.
+bool allReadAs(const SheetTable &table, int column, int firstRow, DateForm form)
+{
+    for (int row = firstRow; row < table.rowCount(); ++row) {
+        const QString &text = table.text(column, row);
+        if (!QStringView(text).trimmed().isEmpty() && !readsAsDate(text, form))
+            return false;
+    }
+    return true;
+}
+
+bool hasText(const SheetTable &table, int column, int firstRow)
+{
+    for (int row = firstRow; row < table.rowCount(); ++row)
+        if (!QStringView(table.text(column, row)).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+int countReadAs(const SheetTable &table, int column, int firstRow, DateForm form)
+{
+    int read = 0;
+    for (int row = firstRow; row < table.rowCount(); ++row)
+        read += readsAsDate(table.text(column, row), form);
+    return read;
+}
+
+// In one allocation: every row of a table writes its amount so.
+QString withCurrency(const QString &amount, const QString &code)
+{
+    QString text;
+    text.reserve(amount.size() + 1 + code.size());
+    text += amount;
+    text += u' ';
+    text += code;
+    return text;
 }
 
 QString columnName(const SheetTable &table, int headingRows, int column)
@@ -80,9 +176,8 @@ public:
             return QString();
         switch (input) {
         case Input::Date: {
-            const QDate date = parseDate(raw, fromCell ? dateFormat(source.column) : kDotted);
-            if (date.isValid())
-                return dateText(date);
+            if (std::optional<QString> date = dateOfText(raw, fromCell ? dateForm(source.column) : DateForm::Dotted))
+                return date;
             return problem(source, row, bookColumn, raw, CellProblem::NotADate);
         }
         case Input::Amount:
@@ -92,7 +187,7 @@ public:
                 return problem(source, row, bookColumn, raw, CellProblem::NotAnAmount);
             const QString code = input == Input::Amount ? currency(source, row) : QString();
             const bool currencyPlace = m_keepEmptyParts && input == Input::Amount && source.currencyKind != FieldSource::None;
-            return code.isEmpty() && !currencyPlace ? *amount : *amount + u' ' + code;
+            return code.isEmpty() && !currencyPlace ? *amount : withCurrency(*amount, code);
         }
         case Input::Year:
         case Input::Text:
@@ -100,6 +195,14 @@ public:
             break;
         }
         return reduceToCp1250(input == Input::Year ? raw.trimmed() : raw);
+    }
+
+    // One list for the sub-fields of every row, refilled rather than
+    // allocated anew.
+    QList<SubFieldText> &emptyParts()
+    {
+        m_parts.clear();
+        return m_parts;
     }
 
     bool isEmptyAt(const FieldSource &source, int row) const
@@ -120,17 +223,23 @@ private:
         return reduceToCp1250(code.trimmed());
     }
 
-    QString dateFormat(int column)
+    // Chosen or detected once per column, then asked for every cell.
+    DateForm dateForm(int column)
     {
-        if (const auto chosen = m_chosen.find(column); chosen != m_chosen.end())
-            return *chosen;
-        if (const auto found = m_detected.find(column); found != m_detected.end())
-            return *found;
+        if (m_forms.empty())
+            m_forms.resize(size_t(m_table.columnCount()));
+        std::optional<DateForm> &form = m_forms[size_t(column)];
+        if (form)
+            return *form;
+        if (const auto chosen = m_chosen.find(column); chosen != m_chosen.end()) {
+            form = formOfName(*chosen);
+            return *form;
+        }
         const QStringList fitting = fittingDateFormats(m_table, column, m_headingRows);
         if (fitting.size() > 1 && !m_ambiguous.contains(column))
             m_ambiguous << column;
-        m_detected.insert(column, fitting.first());
-        return fitting.first();
+        form = formOfName(fitting.first());
+        return *form;
     }
 
     std::optional<QString> problem(const FieldSource &source, int row, const QString &bookColumn, const QString &text,
@@ -151,7 +260,8 @@ private:
     int m_headingRows;
     const QMap<int, QString> &m_chosen;
     bool m_keepEmptyParts;
-    QHash<int, QString> m_detected;
+    std::vector<std::optional<DateForm>> m_forms;
+    QList<SubFieldText> m_parts;
     MappedRows &m_out;
     QList<int> &m_ambiguous;
 };
@@ -184,16 +294,16 @@ ColumnInputs inputsOf(int bookKind, int bookColumn)
 std::optional<QString> compositeValue(FieldReader &reader, const QList<FieldSource> &parts, const QList<Input> &inputs,
                                       int row, const QString &title)
 {
-    QList<SubFieldText> texts;
+    QList<SubFieldText> &texts = reader.emptyParts();
     bool anyValue = false;
     bool failed = false;
     for (int k = 0; k < parts.size() && k < inputs.size(); ++k) {
         if (!parts[k].isSet())
             continue;
-        const std::optional<QString> text = reader.value(parts[k], inputs[k], row, title);
+        std::optional<QString> text = reader.value(parts[k], inputs[k], row, title);
         failed = failed || !text;
         anyValue = anyValue || (text && !text->isEmpty());
-        texts << SubFieldText{text.value_or(QString()), inputs[k] == Input::Text && !reader.keepsEmptyParts()};
+        texts << SubFieldText{std::move(text).value_or(QString()), inputs[k] == Input::Text && !reader.keepsEmptyParts()};
     }
     if (failed)
         return std::nullopt;
@@ -240,9 +350,16 @@ void placeProblems(MappedRows &out, qsizetype from, int row, int column)
 bool rowHasValue(const SheetTable &table, int row)
 {
     for (int column = 0; column < table.columnCount(); ++column)
-        if (!table.text(column, row).trimmed().isEmpty())
+        if (!QStringView(table.text(column, row)).trimmed().isEmpty())
             return true;
     return false;
+}
+
+// The document number: the first part of a document column's text.
+QString firstPart(const QString &text)
+{
+    const qsizetype end = text.indexOf(QStringLiteral("; "));
+    return end < 0 ? text : text.first(end);
 }
 
 } // namespace
@@ -254,33 +371,23 @@ QStringList knownDateFormats()
 
 QStringList fittingDateFormats(const SheetTable &table, int column, int firstRow)
 {
+    if (column < 0 || column >= table.columnCount() || !hasText(table, column, firstRow))
+        return {kDotted};
     QStringList fitting;
-    QString mostRead = kDotted;
+    for (const DateForm form : kDateForms)
+        if (allReadAs(table, column, firstRow, form))
+            fitting << formatName(form);
+    if (!fitting.isEmpty())
+        return fitting;
+    // Some text is no date in any format: the format that reads the most.
+    DateForm mostRead = DateForm::Dotted;
     int mostReadCount = 0;
-    bool anyText = false;
-    for (const QString &format : knownDateFormats()) {
-        int read = 0;
-        bool all = true;
-        for (int row = firstRow; row < table.rowCount() && column < table.columnCount(); ++row) {
-            const QString &text = table.text(column, row);
-            if (text.trimmed().isEmpty())
-                continue;
-            anyText = true;
-            if (parseDate(text, format).isValid())
-                ++read;
-            else
-                all = false;
-        }
-        if (all)
-            fitting << format;
-        if (read > mostReadCount) {
+    for (const DateForm form : kDateForms)
+        if (const int read = countReadAs(table, column, firstRow, form); read > mostReadCount) {
             mostReadCount = read;
-            mostRead = format;
+            mostRead = form;
         }
-    }
-    if (!anyText || fitting.isEmpty())
-        return {mostRead};
-    return fitting;
+    return {formatName(mostRead)};
 }
 
 QStringList headingTexts(const SheetTable &table, int headingRows)
@@ -327,6 +434,8 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
     for (const ColumnMapping &column : mapping.columns)
         columnInputs << inputsOf(mapping.bookKind, column.bookColumn);
     const bool keyed = mapping.keyColumn >= 0 && mapping.keyColumn < table.columnCount();
+    out.rows.reserve(std::max(0, table.rowCount() - mapping.headingRows));
+    out.documentNumbers.reserve(out.rows.capacity());
     for (int row = mapping.headingRows; row < table.rowCount(); ++row) {
         const QString key = keyed ? table.text(mapping.keyColumn, row).trimmed() : QString();
         if (mapping.stopAtEmptyKey && keyed && key.isEmpty())
@@ -341,11 +450,11 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
             const ColumnInputs &inputs = columnInputs[c];
             const qsizetype problemsBefore = out.problems.size();
             const QString &title = bookTitles[column.bookColumn];
-            const std::optional<QString> text =
+            std::optional<QString> text =
                 inputs.input == Input::Composite ? compositeValue(reader, column.parts, inputs.subFields, row, title)
                 : column.parts.isEmpty()         ? QString()
                                                  : reader.value(column.parts.first(), inputs.input, row, title);
-            bookRow[column.bookColumn] = text.value_or(QString());
+            bookRow[column.bookColumn] = std::move(text).value_or(QString());
             placeProblems(out, problemsBefore, int(out.rows.size()), column.bookColumn);
         }
         if (lines && lines->bookColumn >= 1 && lines->bookColumn < bookColumns) {
@@ -362,8 +471,8 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
             bookRow[lines->bookColumn] = texts.join(QStringLiteral("\r\n"));
             placeProblems(out, problemsBefore, int(out.rows.size()), lines->bookColumn);
         }
-        out.rows << bookRow;
-        out.documentNumbers << (bookColumns > 2 ? bookRow[2].section(QStringLiteral("; "), 0, 0) : QString());
+        out.documentNumbers << (bookColumns > 2 ? firstPart(bookRow[2]) : QString());
+        out.rows << std::move(bookRow);
     }
     return out;
 }

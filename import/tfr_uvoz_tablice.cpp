@@ -10,7 +10,9 @@
 #include "savedmappings.h"
 #include "sheettablemodel.h"
 #include "textgridmodel.h"
+#include "textgridview.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -28,6 +30,8 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -105,6 +109,34 @@ QString shownFormat(const QString &format)
     return QStringLiteral("mjesec/dan/godina (03/15/2025)");
 }
 
+// A mapping that leaves every book column empty would append empty entries.
+bool hasAnySource(const TableMapping &mapping)
+{
+    const auto isSet = [](const FieldSource &source) { return source.isSet(); };
+    const auto anySet = [&](const QList<FieldSource> &parts) { return std::any_of(parts.begin(), parts.end(), isSet); };
+    return std::any_of(mapping.columns.begin(), mapping.columns.end(),
+                       [&](const ColumnMapping &column) { return anySet(column.parts); })
+           || (mapping.lines && anySet(mapping.lines->parts));
+}
+
+// What is still missing, or what "Uvezi" would do.
+QString stateText(bool hasTable, int tableRows, bool hasSource, const MappedRows &result)
+{
+    if (!hasTable)
+        return QStringLiteral("Odaberite tablicu.");
+    if (tableRows == 0)
+        return QStringLiteral("Tablica nema nijednog retka.");
+    if (!hasSource)
+        return QStringLiteral("Nijedna kolona knjige još nema izvor: za kolone odaberite stupce tablice "
+                              "ili stalni tekst.");
+    if (result.problems.isEmpty())
+        return QStringLiteral("Redaka za uvoz: %1").arg(result.rows.size());
+    return QStringLiteral("Redaka za uvoz: %1; neispravnih ćelija: %2 (označene su crveno; ništa se neće uvesti dok se "
+                          "ne isprave)")
+        .arg(result.rows.size())
+        .arg(result.problems.size());
+}
+
 // A few numbers are enough for the user to recognise the documents.
 QString repeatedDocumentsQuestion(const QStringList &numbers)
 {
@@ -112,6 +144,8 @@ QString repeatedDocumentsQuestion(const QStringList &numbers)
     QString list = numbers.mid(0, kShown).join(QStringLiteral(", "));
     if (numbers.size() > kShown)
         list += QStringLiteral(" i još %1").arg(numbers.size() - kShown);
+    if (numbers.size() == 1)
+        return QStringLiteral("Dokument %1 već je u knjizi. Uvesti ga ponovno?").arg(list);
     return QStringLiteral("Dokumenti %1 već su u knjizi. Uvesti ih ponovno?").arg(list);
 }
 
@@ -163,7 +197,11 @@ void Tfr_uvoz_tablice::buildControls()
     m_resultModel = new MappedRowsModel(this);
     sg_rezultat = new QTableView(lower);
     sg_rezultat->setObjectName(QStringLiteral("sg_rezultat"));
+    // The book's titles are long: wrapped as in the book's own grid.
+    auto *titles = new TitleHeader(sg_rezultat);
+    sg_rezultat->setHorizontalHeader(titles);
     sg_rezultat->setModel(m_resultModel);
+    connect(titles, &QHeaderView::sectionResized, this, &Tfr_uvoz_tablice::fitTitleHeight);
     sg_rezultat->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sg_rezultat->verticalHeader()->setDefaultSectionSize(21);
     sg_rezultat->horizontalHeader()->setDefaultSectionSize(130);
@@ -243,6 +281,10 @@ QWidget *Tfr_uvoz_tablice::buildFilePart()
     cb_kraj = new QComboBox(part);
     cb_kraj->setObjectName(QStringLiteral("cb_kraj"));
     cb_kraj->addItems({QStringLiteral("svi retci s nekom vrijednošću"), QStringLiteral("do prvog retka bez ključa")});
+    cb_prazni = new QCheckBox(QStringLiteral("&Prazni dijelovi ostaju na mjestu"), part);
+    cb_prazni->setObjectName(QStringLiteral("cb_prazni"));
+    cb_prazni->setToolTip(QStringLiteral("Dio bez vrijednosti ostavlja svoj \"; \" i razmak pred valutom, "
+                                         "pa dijelovi svih redaka stoje na istim mjestima"));
     cb_mapiranje = new QComboBox(part);
     cb_mapiranje->setObjectName(QStringLiteral("cb_mapiranje"));
     cb_mapiranje->setMinimumWidth(160);
@@ -250,8 +292,9 @@ QWidget *Tfr_uvoz_tablice::buildFilePart()
     grid->addWidget(se_naslovi, 1, 1);
     label(QStringLiteral("&Ključni stupac:"), cb_kljuc, 1, 2);
     grid->addWidget(cb_kljuc, 1, 3);
-    label(QStringLiteral("Uvoze se:"), cb_kraj, 1, 4);
+    label(QStringLiteral("U&voze se:"), cb_kraj, 1, 4);
     grid->addWidget(cb_kraj, 1, 5);
+    grid->addWidget(cb_prazni, 2, 4, 1, 2);
     label(QStringLiteral("Spre&mljeno:"), cb_mapiranje, 1, 7);
     grid->addWidget(cb_mapiranje, 1, 8);
     grid->setColumnStretch(5, 1);
@@ -268,6 +311,7 @@ QWidget *Tfr_uvoz_tablice::buildFilePart()
     });
     connect(cb_kljuc, &QComboBox::currentIndexChanged, this, &Tfr_uvoz_tablice::prikaziRezultat);
     connect(cb_kraj, &QComboBox::currentIndexChanged, this, &Tfr_uvoz_tablice::prikaziRezultat);
+    connect(cb_prazni, &QCheckBox::toggled, this, &Tfr_uvoz_tablice::prikaziRezultat);
     connect(cb_mapiranje, &QComboBox::activated, this, [this](int index) {
         if (index > 0 && index <= m_saved.size())
             showMapping(m_saved[index - 1]);
@@ -281,7 +325,7 @@ QWidget *Tfr_uvoz_tablice::buildSecondTablePart()
     auto *grid = new QGridLayout(box);
     ed_tablica2 = new QLineEdit(box);
     ed_tablica2->setObjectName(QStringLiteral("ed_tablica2"));
-    bt_tablica2 = new QPushButton(QStringLiteral("Odaberi..."), box);
+    bt_tablica2 = new QPushButton(QStringLiteral("Od&aberi..."), box);
     bt_tablica2->setObjectName(QStringLiteral("bt_tablica2"));
     cb_kolona2 = new QComboBox(box);
     cb_kolona2->setObjectName(QStringLiteral("cb_kolona2"));
@@ -293,11 +337,11 @@ QWidget *Tfr_uvoz_tablice::buildSecondTablePart()
     se_naslovi2->setValue(1);
     auto *fileLabel = new QLabel(QStringLiteral("Druga ta&blica:"), box);
     fileLabel->setBuddy(ed_tablica2);
-    auto *columnLabel = new QLabel(QStringLiteral("U kolonu:"), box);
+    auto *columnLabel = new QLabel(QStringLiteral("U kolonu kn&jige:"), box);
     columnLabel->setBuddy(cb_kolona2);
-    auto *matchLabel = new QLabel(QStringLiteral("Broj dokumenta u stupcu:"), box);
+    auto *matchLabel = new QLabel(QStringLiteral("Broj &dokumenta u stupcu:"), box);
     matchLabel->setBuddy(cb_veza2);
-    auto *headingLabel = new QLabel(QStringLiteral("Naslovnih redova:"), box);
+    auto *headingLabel = new QLabel(QStringLiteral("Naslovnih r&edova:"), box);
     headingLabel->setBuddy(se_naslovi2);
     grid->addWidget(fileLabel, 0, 0);
     grid->addWidget(ed_tablica2, 0, 1, 1, 4);
@@ -328,8 +372,19 @@ QWidget *Tfr_uvoz_tablice::buildSecondTablePart()
 
 QString Tfr_uvoz_tablice::chooseFile(const QString &current)
 {
-    return askOpenPath(this, QStringLiteral("Odabir tablice"), QFileInfo(current).absolutePath(), kTableFilter,
-                       QStringLiteral("dlg_tablica"));
+    const QString folder = current.trimmed().isEmpty() ? QString() : QFileInfo(current.trimmed()).absolutePath();
+    return askOpenPath(this, QStringLiteral("Odabir tablice"), folder, kTableFilter, QStringLiteral("dlg_tablica"));
+}
+
+void Tfr_uvoz_tablice::fitTitleHeight()
+{
+    auto *titles = static_cast<TitleHeader *>(sg_rezultat->horizontalHeader());
+    const int height = std::max(titles->heightForTitles(), sg_rezultat->verticalHeader()->defaultSectionSize());
+    if (titles->height() == height)
+        return;
+    titles->setFixedHeight(height);
+    // The rows move below the taller header only when the view lays itself out again.
+    QMetaObject::invokeMethod(sg_rezultat, "updateGeometries");
 }
 
 QStringList Tfr_uvoz_tablice::bookTitles() const
@@ -510,6 +565,11 @@ void Tfr_uvoz_tablice::ucitajTablicu(const QString &path)
     QString error;
     if (!listSheets(path, sheets, error)) {
         showError(this, error);
+        // The table read before must not be imported under this file's name.
+        m_path.clear();
+        m_sheets = SheetList();
+        cb_list->clear();
+        showTable(SheetTable());
         return;
     }
     m_path = path;
@@ -531,6 +591,11 @@ void Tfr_uvoz_tablice::readSheet(int sheet)
         showError(this, error);
         table = SheetTable();
     }
+    showTable(table);
+}
+
+void Tfr_uvoz_tablice::showTable(const SheetTable &table)
+{
     m_table = table;
     m_tableModel->setTable(m_table);
     fillColumnChoices();
@@ -558,9 +623,11 @@ void Tfr_uvoz_tablice::applyMatchingMapping()
 {
     const std::optional<TableMapping> found = mappingForTable(m_saved, m_table);
     if (!found) {
-        // Another table's mapping is never saved over by this one.
+        // Another table's mapping is never saved over by this one; a name
+        // the user typed for this table stays.
+        if (!m_appliedName.isEmpty())
+            ed_naziv->clear();
         m_appliedName.clear();
-        ed_naziv->clear();
         cb_mapiranje->setCurrentIndex(0);
         return;
     }
@@ -574,6 +641,7 @@ void Tfr_uvoz_tablice::showMapping(const TableMapping &mapping)
     ed_naziv->setText(mapping.name);
     se_naslovi->setValue(mapping.headingRows);
     cb_kraj->setCurrentIndex(mapping.stopAtEmptyKey ? 1 : 0);
+    cb_prazni->setChecked(mapping.keepEmptyParts);
     m_dateFormats = mapping.dateFormats;
     if (mapping.lines) {
         selectData(cb_kolona2, mapping.lines->bookColumn);
@@ -614,6 +682,7 @@ TableMapping Tfr_uvoz_tablice::currentMapping() const
     mapping.headingRows = se_naslovi->value();
     mapping.keyColumn = cb_kljuc->currentData().toInt();
     mapping.stopAtEmptyKey = cb_kraj->currentIndex() == 1;
+    mapping.keepEmptyParts = cb_prazni->isChecked();
     mapping.headers = headingTexts(m_table, mapping.headingRows);
     mapping.dateFormats = m_dateFormats;
     const int linesColumn = cb_kolona2->currentData().toInt();
@@ -681,20 +750,19 @@ void Tfr_uvoz_tablice::prikaziRezultat()
         m_result = mapTable(mapping, m_table, titles, &m_second);
     }
     m_resultModel->setRows(titles, m_result);
+    fitTitleHeight();
     QStringList problems;
     for (const CellProblem &problem : m_result.problems)
         problems << problemText(problem);
     mm_problemi->setPlainText(problems.join(u'\n'));
     mm_problemi->setVisible(!problems.isEmpty());
-    const QString counts = m_result.problems.isEmpty()
-                               ? QStringLiteral("Redaka za uvoz: %1").arg(m_result.rows.size())
-                               : QStringLiteral("Redaka za uvoz: %1; neispravnih ćelija: %2 (označene su crveno; "
-                                                "ništa se neće uvesti dok se ne isprave)")
-                                     .arg(m_result.rows.size())
-                                     .arg(m_result.problems.size());
+    const bool hasSource = hasAnySource(mapping);
+    const QString counts = stateText(!m_path.isEmpty(), m_table.rowCount(), hasSource, m_result);
     const QString applied =
         m_appliedName.isEmpty() ? QString() : QStringLiteral("Mapiranje \"%1\". ").arg(m_appliedName);
     lb_stanje->setText(applied + counts);
+    // With problems it stays enabled: its message names the first cell.
+    bt_uvezi->setEnabled(hasSource && !m_result.rows.isEmpty());
 }
 
 void Tfr_uvoz_tablice::bt_spremi_mapiranjeClick()

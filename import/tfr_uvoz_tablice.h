@@ -9,6 +9,7 @@
 
 class BookHistory;
 class MappedRowsModel;
+class QCheckBox;
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -45,6 +46,7 @@ public:
     QSpinBox *se_naslovi = nullptr;
     QComboBox *cb_kljuc = nullptr;
     QComboBox *cb_kraj = nullptr;
+    QCheckBox *cb_prazni = nullptr;
     QComboBox *cb_mapiranje = nullptr;
     QLineEdit *ed_naziv = nullptr;
     QPushButton *bt_spremi_mapiranje = nullptr;
@@ -88,10 +90,12 @@ private:
     void fillColumnChoices();
     void fillSavedMappings();
     void readSheet(int sheet);
+    void showTable(const SheetTable &table);
     void applyMatchingMapping();
     void showMapping(const TableMapping &mapping);
     TableMapping currentMapping() const;
     void prikaziRezultat();
+    void fitTitleHeight();
     void askDateFormats(const QList<int> &columns, const SheetTable &table, int headingRows, QMap<int, QString> &formats);
     QStringList bookTitles() const;
     QString chooseFile(const QString &current);

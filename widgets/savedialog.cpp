@@ -72,7 +72,8 @@ QString askSavePath(QWidget *parent, const QString &title, const QString &nameFi
 QString askOpenPath(QWidget *parent, const QString &title, const QString &folder, const QString &nameFilter,
                     const QString &objectName)
 {
-    QFileDialog dialog(parent, title, folder, nameFilter);
+    const QString start = !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : offeredFolder();
+    QFileDialog dialog(parent, title, start, nameFilter);
     dialog.setObjectName(objectName);
     dialog.setFileMode(QFileDialog::ExistingFile);
     setCroatianLabels(dialog, QStringLiteral("Otvori"));

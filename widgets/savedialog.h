@@ -12,7 +12,8 @@ class QWidget;
 QString askSavePath(QWidget *parent, const QString &title, const QString &nameFilter, const QString &suffix,
                     const QString &fileName);
 
-// Asks for an existing file to open, in Croatian, starting in the folder.
+// Asks for an existing file to open, in Croatian, starting in the folder,
+// or where askSavePath would start when no folder is given or it is gone.
 // Empty when the user cancels.
 QString askOpenPath(QWidget *parent, const QString &title, const QString &folder, const QString &nameFilter,
                     const QString &objectName);

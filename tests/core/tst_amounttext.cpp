@@ -37,6 +37,13 @@ void TestAmountText::normalisedAmounts_data()
     QTest::newRow("whole number") << "1234567" << "1.234.567,00";
     QTest::newRow("rounded to two decimals") << "0,126" << "0,13";
     QTest::newRow("largest amount") << "-1000000000000000" << "-1.000.000.000.000.000,00";
+    QTest::newRow("thirteen whole digits and cents") << "9999999999999,99" << "9.999.999.999.999,99";
+    QTest::newRow("fourteen whole digits, cents as a double holds them")
+        << "81506021583870,1" << "81.506.021.583.870,09";
+    QTest::newRow("negative zero has no sign") << "-0,00" << "0,00";
+    QTest::newRow("leading zeros") << "+0000012,5" << "12,50";
+    QTest::newRow("decimals alone") << ",5" << "0,50";
+    QTest::newRow("mark at the end") << "5." << "5,00";
 }
 
 void TestAmountText::normalisedAmounts()
@@ -57,6 +64,8 @@ void TestAmountText::notNumbers_data()
     QTest::newRow("a repeated single mark is taken for decimals") << "1.234.567";
     QTest::newRow("exponent") << "1e5";
     QTest::newRow("sign alone") << "-";
+    QTest::newRow("mark alone") << ".";
+    QTest::newRow("digits of another script") << QStringLiteral("\u0661\u0662\u0663");
     QTest::newRow("too large for a double") << "1" + QString(309, u'0');
     QTest::newRow("too large for a double, negative") << "-1" + QString(309, u'0');
     QTest::newRow("beyond exact cents") << "1000000000000001";

@@ -71,6 +71,18 @@ QList<QStringList> rowsOf(const QJsonArray &array)
     return rows;
 }
 
+// A services book's first column, a date, from the table's column B.
+TableMapping datesOfColumnB()
+{
+    TableMapping mapping;
+    mapping.bookKind = 2;
+    FieldSource date;
+    date.kind = FieldSource::Column;
+    date.column = 1;
+    mapping.columns = {{.bookColumn = 1, .parts = {date}}};
+    return mapping;
+}
+
 SheetTable tableOf(const QList<QStringList> &rows)
 {
     SheetTable table(int(rows.value(0).size()), int(rows.size()));
@@ -93,6 +105,8 @@ private Q_SLOTS:
     void formatsByBytes_data();
     void formatsByBytes();
     void ambiguousDatesAskOnce();
+    void dateFormatsOfColumns_data();
+    void dateFormatsOfColumns();
     void numberCellsRoundedAsShown();
     void savedMappingsRoundTrip();
     void visibleSheetsAndTheOpeningOne();
@@ -204,13 +218,8 @@ void MappedImportTest::formatsByBytes()
 void MappedImportTest::ambiguousDatesAskOnce()
 {
     const SheetTable table = tableOf({{"Broj", "Datum"}, {"A", "03/04/2025"}, {"B", "11/12/2025"}});
-    TableMapping mapping;
-    mapping.bookKind = 2;
+    TableMapping mapping = datesOfColumnB();
     mapping.keyColumn = 0;
-    FieldSource date;
-    date.kind = FieldSource::Column;
-    date.column = 1;
-    mapping.columns = {{.bookColumn = 1, .parts = {date}}};
     const MappedRows unsure = mapTable(mapping, table, bookTitles(2));
     QCOMPARE(unsure.ambiguousDateColumns, QList<int>{1});
     QCOMPARE(fittingDateFormats(table, 1, 1), (QStringList{"d/M/yyyy", "M/d/yyyy"}));
@@ -224,6 +233,45 @@ void MappedImportTest::ambiguousDatesAskOnce()
     // A day past 12 settles the order without asking.
     const SheetTable clear = tableOf({{"Broj", "Datum"}, {"A", "03/04/2025"}, {"B", "13/12/2025"}});
     QCOMPARE(fittingDateFormats(clear, 1, 1), QStringList{"d/M/yyyy"});
+}
+
+void MappedImportTest::dateFormatsOfColumns_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("formats");
+    QTest::addColumn<QStringList>("bookDates");
+    QTest::addColumn<int>("problems");
+    QTest::newRow("book dates, a blank one and a time of day")
+        << QStringList{"01.02.2025", " ", "3.4.2025", "05.06.2025 00:00"} << QStringList{"d.M.yyyy"}
+        << QStringList{"01.02.2025", "", "03.04.2025", "05.06.2025"} << 0;
+    QTest::newRow("one text no format reads: the format that reads the most")
+        << QStringList{"2025-01-31", "31.01.", "2025-02-28"} << QStringList{"yyyy-MM-dd"}
+        << QStringList{"31.01.2025", "", "28.02.2025"} << 1;
+    QTest::newRow("a day that does not exist") << QStringList{"31.02.2025", "01.03.2025"} << QStringList{"d.M.yyyy"}
+                                               << QStringList{"", "01.03.2025"} << 1;
+}
+
+// Detection reads each column once; every cell is then read in its format,
+// and a text in the book's form comes through as it is.
+void MappedImportTest::dateFormatsOfColumns()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, formats);
+    QFETCH(QStringList, bookDates);
+    QFETCH(int, problems);
+    QList<QStringList> rows{{"Broj", "Datum"}};
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        rows << QStringList{QString::number(i + 1), texts[i]};
+    const SheetTable table = tableOf(rows);
+    QCOMPARE(fittingDateFormats(table, 1, 1), formats);
+
+    const TableMapping mapping = datesOfColumnB();
+    const MappedRows mapped = mapTable(mapping, table, bookTitles(2));
+    QStringList dates;
+    for (const QStringList &row : mapped.rows)
+        dates << row.value(1);
+    QCOMPARE(dates, bookDates);
+    QCOMPARE(mapped.problems.size(), problems);
 }
 
 // 2.675 is stored just below itself; the spreadsheet shows 2,68.
@@ -277,6 +325,12 @@ void MappedImportTest::savedMappingsRoundTrip()
     const SheetTable other = tableOf({{"Račun", "Datum", "Kupac", "Iznos EUR"}});
     QCOMPARE(mappingForTable(saved, matching).value_or(TableMapping()).name, mapping.name);
     QVERIFY(!mappingForTable(saved, other));
+
+    // A folder that cannot be made (a file stands in its place): said in Croatian, nothing written.
+    const QString blocked = programFolder.filePath(QStringLiteral("datoteka"));
+    QVERIFY(writeFile(blocked, "x"));
+    QVERIFY(!saveMapping(blocked + QStringLiteral("/101"), mapping, error));
+    QVERIFY2(error.startsWith(QStringLiteral("Mapiranje \"Banka: izvod/ožujak\" nije spremljeno")), qPrintable(error));
 }
 
 // The sheets offered are the ones the readers read: visible worksheets

@@ -10,6 +10,7 @@
 #include "windowsupport.h"
 #include "workbookbuilder.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -37,8 +38,9 @@ class TestTableImportWindow : public QObject {
 private Q_SLOTS:
     void init();
     void mappedOnceThenOfferedNextMonth();
-    void unreadableCellsAppendNothing();
+    void unreadableCellsAppendNothingUntilFixed();
     void documentAlreadyInBookAsksFirst();
+    void emptyPartsKeepTheirPlacesWhenChosen();
     void keyboardReachesTheMappingWhereItStands();
 
 private:
@@ -169,12 +171,16 @@ void TestTableImportWindow::mappedOnceThenOfferedNextMonth()
     QCOMPARE(m_window->sg_rezultat->model()->index(0, 2).data().toString(), "");
 }
 
-void TestTableImportWindow::unreadableCellsAppendNothing()
+void TestTableImportWindow::unreadableCellsAppendNothingUntilFixed()
 {
     const QString path = m_home->path() + "/los.xls"; // a CSV under an .xls name
     QVERIFY(writeFile(path, "Račun;Datum;Kupac;Iznos;Valuta\nU-1;03.03.2025;A;12,x;EUR\nU-2;30.02.2025;B;5;EUR\n"));
     typePath(path);
+    // Nothing mapped yet: it would append empty entries.
+    QVERIFY(!m_window->bt_uvezi->isEnabled());
     mapMarch();
+    QVERIFY(m_window->bt_uvezi->isEnabled());
+    m_window->ed_naziv->setText("Ispravljena");
     const QAbstractItemModel *rows = m_window->sg_rezultat->model();
     QCOMPARE(rows->index(0, 5).data().toString(), "12,x");
     QVERIFY(rows->index(0, 5).data(Qt::BackgroundRole).isValid());
@@ -188,6 +194,53 @@ void TestTableImportWindow::unreadableCellsAppendNothing()
     QCOMPARE(m_book.rowCount(), 2);
     QCOMPARE(m_book.cell(0, 1), "");
     QCOMPARE(m_history.stepCount(), 0);
+
+    // Mended in the spreadsheet and read again: the mapping and the name
+    // typed for it stay, and the import saves it under that name.
+    QVERIFY(writeFile(path, "Račun;Datum;Kupac;Iznos;Valuta\nU-1;03.03.2025;A;12,5;EUR\nU-2;28.02.2025;B;5;EUR\n"));
+    typePath(path);
+    QCOMPARE(m_window->ed_naziv->text(), "Ispravljena");
+    answerer.texts.clear();
+    QTest::mouseClick(m_window->bt_uvezi, Qt::LeftButton);
+    QCOMPARE(answerer.texts, QStringList{"Broj uvezenih redova: 2"});
+    QCOMPARE(m_book.cell(5, 1), "12,50 EUR");
+    QVERIFY(QFile::exists(mappingFolder(AppFolders(MapaSustava()).programFolder(), "101") + "/Ispravljena.json"));
+
+    // A file that cannot be read leaves nothing of the one before to import.
+    answerer.texts.clear();
+    typePath(m_home->path() + "/nema.csv");
+    QCOMPARE(answerer.texts.size(), 1);
+    QCOMPARE(m_window->sg_rezultat->model()->rowCount(), 0);
+    QVERIFY(!m_window->bt_uvezi->isEnabled());
+}
+
+// The choice is part of the saved mapping: the mapping offered next month
+// gives the rows this one gave.
+void TestTableImportWindow::emptyPartsKeepTheirPlacesWhenChosen()
+{
+    const QString path = m_home->path() + "/bez_broja.csv";
+    QVERIFY(writeFile(path, "Račun;Datum;Kupac;Iznos;Valuta\n;03.03.2025;Kupac;5;\n"));
+    typePath(path);
+    mapMarch();
+    const QAbstractItemModel *rows = m_window->sg_rezultat->model();
+    QCOMPARE(rows->index(0, 2).data().toString(), "03.03.2025");
+    QCOMPARE(rows->index(0, 5).data().toString(), "5,00");
+    auto *keep = m_window->findChild<QCheckBox *>("cb_prazni");
+    QVERIFY(keep);
+    keep->setFocus();
+    QTest::keyClick(keep, Qt::Key_Space);
+    QCOMPARE(rows->index(0, 2).data().toString(), "; 03.03.2025");
+    QCOMPARE(rows->index(0, 5).data().toString(), "5,00 ");
+    m_window->ed_naziv->setText("Bez broja");
+    QTest::mouseClick(m_window->bt_spremi_mapiranje, Qt::LeftButton);
+
+    m_window = std::make_unique<Tfr_uvoz_tablice>(&m_book, &m_history, AppFolders(MapaSustava()));
+    m_window->otvori(1, QStringLiteral("101"));
+    m_window->show();
+    typePath(path);
+    QCOMPARE(m_window->cb_mapiranje->currentText(), "Bez broja");
+    QVERIFY(m_window->findChild<QCheckBox *>("cb_prazni")->isChecked());
+    QCOMPARE(m_window->sg_rezultat->model()->index(0, 2).data().toString(), "; 03.03.2025");
 }
 
 void TestTableImportWindow::documentAlreadyInBookAsksFirst()
