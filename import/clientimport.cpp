@@ -1,5 +1,6 @@
 #include "clientimport.h"
 
+#include "codepage.h"
 #include "fieldtexts.h"
 #include "runningnumbers.h"
 #include "textgridmodel.h"
@@ -226,6 +227,18 @@ QString cellMessage(const TableMapping &mapping, const ClientTables &tables, con
     return message.arg(inPayments ? tables.paymentFile : tables.documentFile, QString::number(problem.sheetRow), problem.text);
 }
 
+// The rows' cells, row by row, cut or filled to the book's width: new rows
+// go in whole, as one change, rather than cell by cell.
+QList<QString> gridCells(const QList<QStringList> &rows, int columns)
+{
+    QList<QString> cells;
+    cells.reserve(rows.size() * columns);
+    for (const QStringList &row : rows)
+        for (int column = 0; column < columns; ++column)
+            cells << (column < row.size() ? reduceToCp1250(row[column]) : QString());
+    return cells;
+}
+
 } // namespace
 
 const ImportKind *importKind(int bookKind)
@@ -331,10 +344,9 @@ bool appendImportedRows(TextGridModel &book, QList<QStringList> rows, QString &e
     }
     for (int i = 0; i < rows.size(); ++i)
         rows[i][0] = QString::number(*largest + 1 + i);
-    const int firstRow = intoEmptyEntry ? 1 : book.rowCount();
-    const int added = static_cast<int>(rows.size()) - (intoEmptyEntry ? 1 : 0);
-    if (added > 0)
-        book.insertRows(book.rowCount(), added);
-    book.setRows(firstRow, rows);
+    if (intoEmptyEntry)
+        book.setRows(1, {rows.takeFirst()});
+    if (!rows.isEmpty())
+        book.insertFilledRows(book.rowCount(), int(rows.size()), gridCells(rows, book.columnCount()));
     return true;
 }
