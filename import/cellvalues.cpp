@@ -116,10 +116,15 @@ QString errorValueText(quint8 code)
     return QStringLiteral("#GETTING_DATA");
 }
 
-QString cellName(int column, int row)
+QString columnLetters(int column)
 {
     QString letters;
-    for (int c = column + 1; c > 0; c = (c - 1) / 26)
-        letters.prepend(QChar(u'A' + (c - 1) % 26));
-    return letters + QString::number(row + 1);
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters;
+}
+
+QString cellName(int column, int row)
+{
+    return columnLetters(column) + QString::number(row + 1);
 }

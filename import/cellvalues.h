@@ -28,5 +28,7 @@ bool isDateFormatCode(const QString &code);
 // An error value as a spreadsheet shows it, by its BIFF code (0x2A "#N/A").
 QString errorValueText(quint8 code);
 
+// A spreadsheet's column letters: 0 -> "A", 27 -> "AB".
+QString columnLetters(int column);
 // "B7" for column 1, row 6.
 QString cellName(int column, int row);

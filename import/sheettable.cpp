@@ -19,6 +19,11 @@ QString SheetTable::sheetCellName(int column, int row) const
     return cellName(m_firstSheetColumn + column, m_firstSheetRow + row);
 }
 
+QString SheetTable::sheetColumnName(int column) const
+{
+    return columnLetters(m_firstSheetColumn + column);
+}
+
 SheetTable SheetTable::usedRange() const
 {
     int firstColumn = m_columns, lastColumn = -1, firstRow = m_rows, lastRow = -1;

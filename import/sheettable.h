@@ -47,8 +47,9 @@ public:
     int sheetRow(int row) const { return m_firstSheetRow + row + 1; }
     void setFirstSheetRow(int row) { m_firstSheetRow = row; }
     void setFirstSheetColumn(int column) { m_firstSheetColumn = column; }
-    // The cell's name in the worksheet ("F4").
+    // The cell's name in the worksheet ("F4"), and its column's ("F").
     QString sheetCellName(int column, int row) const;
+    QString sheetColumnName(int column) const;
 
     bool operator==(const SheetTable &other) const = default;
 

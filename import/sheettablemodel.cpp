@@ -25,7 +25,7 @@ QVariant SheetTableModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (role != Qt::DisplayRole)
         return {};
-    return orientation == Qt::Horizontal ? QVariant(columnLetters(section)) : QVariant(m_table.sheetRow(section));
+    return orientation == Qt::Horizontal ? QVariant(m_table.sheetColumnName(section)) : QVariant(m_table.sheetRow(section));
 }
 
 QVariant SheetTableModel::data(const QModelIndex &index, int role) const

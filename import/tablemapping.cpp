@@ -149,7 +149,8 @@ QString withCurrency(const QString &amount, const QString &code)
 QString columnName(const SheetTable &table, int headingRows, int column)
 {
     const QString heading = headingRows > 0 && column < table.columnCount() ? table.text(column, headingRows - 1) : QString();
-    return heading.isEmpty() ? columnLetters(column) : columnLetters(column) + QStringLiteral(" (") + heading + u')';
+    const QString letters = table.sheetColumnName(column);
+    return heading.isEmpty() ? letters : letters + QStringLiteral(" (") + heading + u')';
 }
 
 // Converts the values of one table: remembers its date formats and where
@@ -405,14 +406,6 @@ QString problemText(const CellProblem &problem)
     return QStringLiteral("Redak %1, stupac %2, za \"%3\": \"%4\" %5")
         .arg(problem.sheetRow)
         .arg(problem.tableColumn, problem.bookColumn, problem.text, reason);
-}
-
-QString columnLetters(int column)
-{
-    QString letters;
-    for (int n = column + 1; n > 0; n = (n - 1) / 26)
-        letters.prepend(QChar(u'A' + (n - 1) % 26));
-    return letters;
 }
 
 MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const QStringList &bookTitles,

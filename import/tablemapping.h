@@ -112,5 +112,3 @@ struct MappedRows {
 MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const QStringList &bookTitles,
                     const SheetTable *secondTable = nullptr);
 
-// A spreadsheet's column letters: 0 -> "A", 27 -> "AB".
-QString columnLetters(int column);

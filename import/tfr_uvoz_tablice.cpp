@@ -65,7 +65,8 @@ QStringList columnLabels(const SheetTable &table, int headingRows)
     QStringList labels;
     for (int column = 0; column < table.columnCount(); ++column) {
         const QString heading = headingRows > 0 && table.rowCount() >= headingRows ? table.text(column, headingRows - 1) : QString();
-        labels << (heading.isEmpty() ? columnLetters(column) : columnLetters(column) + QStringLiteral(": ") + heading);
+        const QString letters = table.sheetColumnName(column);
+        labels << (heading.isEmpty() ? letters : letters + QStringLiteral(": ") + heading);
     }
     return labels;
 }
@@ -729,7 +730,7 @@ void Tfr_uvoz_tablice::askDateFormats(const QList<int> &columns, const SheetTabl
         bool chosen = false;
         const QString answer = QInputDialog::getItem(
             this, QStringLiteral("Oblik datuma"),
-            QStringLiteral("Datumi stupca %1 mogu se pročitati na više načina. Kako su napisani?").arg(columnLetters(column)),
+            QStringLiteral("Datumi stupca %1 mogu se pročitati na više načina. Kako su napisani?").arg(table.sheetColumnName(column)),
             shown, 0, false, &chosen);
         formats.insert(column, fitting.value(std::max<qsizetype>(0, shown.indexOf(answer))));
     }

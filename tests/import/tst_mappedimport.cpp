@@ -50,6 +50,20 @@ QByteArray isoDateWorkbook()
     }});
 }
 
+// The bad cells' table where a spreadsheet keeps it from C3: the messages
+// name the cells by the spreadsheet's letters and rows.
+QByteArray badCellsFromC3()
+{
+    return xlsxBytes({.rows = {
+        {},
+        {},
+        {{}, {}, txt("Broj"), txt("Datum"), txt("Iznos")},
+        {{}, {}, txt("B-1"), txt("01.06.2025"), txt("12,3x")},
+        {{}, {}, txt("B-2"), txt("31.02.2025"), num(5)},
+        {{}, {}, txt("B-3"), date(QDate(2025, 6, 2)), num(7)},
+    }});
+}
+
 SheetTable readTable(const QString &path)
 {
     SheetTable table;
@@ -124,6 +138,7 @@ void MappedImportTest::goldens_data()
     QTest::newRow("lines from a second table of payments") << "second_payments" << QByteArray();
     QTest::newRow("HTML table named .xls") << "html_named_xls" << QByteArray();
     QTest::newRow("bad amounts and dates, every cell named") << "bad_cells" << QByteArray();
+    QTest::newRow("bad cells named where the sheet has them") << "bad_cells_from_column_c" << badCellsFromC3();
 }
 
 void MappedImportTest::goldens()
