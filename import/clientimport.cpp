@@ -217,7 +217,8 @@ TableMapping withEntryDate(TableMapping mapping, const QDate &entryDate)
 }
 
 // A cell that cannot be read, named by its table's file, its spreadsheet row
-// and its text.
+// and its text. Error values and booleans never get here: the loading
+// refuses them first.
 QString cellMessage(const TableMapping &mapping, const ClientTables &tables, const CellProblem &problem)
 {
     const bool inPayments = mapping.lines && problem.column == mapping.lines->bookColumn;

@@ -175,6 +175,11 @@ public:
         const QString &raw = fromCell ? m_table.text(source.column, row) : source.text;
         if (QStringView(raw).trimmed().isEmpty())
             return QString();
+        if (fromCell) {
+            if (const CellKind kind = m_table.kind(source.column, row); kind == CellKind::Error || kind == CellKind::Boolean)
+                return problem(source, row, bookColumn, raw,
+                               kind == CellKind::Error ? CellProblem::ErrorValue : CellProblem::BooleanValue);
+        }
         switch (input) {
         case Input::Date: {
             if (std::optional<QString> date = dateOfText(raw, fromCell ? dateForm(source.column) : DateForm::Dotted))
@@ -402,7 +407,21 @@ QStringList headingTexts(const SheetTable &table, int headingRows)
 
 QString problemText(const CellProblem &problem)
 {
-    const QString reason = problem.fault == CellProblem::NotADate ? QStringLiteral("nije datum") : QStringLiteral("nije iznos");
+    QString reason;
+    switch (problem.fault) {
+    case CellProblem::NotADate:
+        reason = QStringLiteral("nije datum");
+        break;
+    case CellProblem::NotAnAmount:
+        reason = QStringLiteral("nije iznos");
+        break;
+    case CellProblem::ErrorValue:
+        reason = QStringLiteral("je pogreška tablice, a ne podatak");
+        break;
+    case CellProblem::BooleanValue:
+        reason = QStringLiteral("je logička vrijednost, a ne podatak");
+        break;
+    }
     return QStringLiteral("Redak %1, stupac %2, za \"%3\": \"%4\" %5")
         .arg(problem.sheetRow)
         .arg(problem.tableColumn, problem.bookColumn, problem.text, reason);

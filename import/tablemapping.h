@@ -81,7 +81,8 @@ QStringList headingTexts(const SheetTable &table, int headingRows);
 
 // A cell that cannot become part of a book row.
 struct CellProblem {
-    enum Fault { NotADate, NotAnAmount };
+    // A spreadsheet's error value or boolean is no value of any column.
+    enum Fault { NotADate, NotAnAmount, ErrorValue, BooleanValue };
     int sheetRow = 0;      // as the spreadsheet numbers it
     QString tableColumn;   // "C" or the heading
     QString bookColumn;    // the book column's title

@@ -51,7 +51,8 @@ QByteArray isoDateWorkbook()
 }
 
 // The bad cells' table where a spreadsheet keeps it from C3: the messages
-// name the cells by the spreadsheet's letters and rows.
+// name the cells by the spreadsheet's letters and rows. A pasted #N/A and a
+// typed TRUE are no amount or text of the book.
 QByteArray badCellsFromC3()
 {
     return xlsxBytes({.rows = {
@@ -61,6 +62,8 @@ QByteArray badCellsFromC3()
         {{}, {}, txt("B-1"), txt("01.06.2025"), txt("12,3x")},
         {{}, {}, txt("B-2"), txt("31.02.2025"), num(5)},
         {{}, {}, txt("B-3"), date(QDate(2025, 6, 2)), num(7)},
+        {{}, {}, txt("B-4"), txt("03.06.2025"), errorValue(0x2A)},
+        {{}, {}, boolean(true), txt("04.06.2025"), num(1)},
     }});
 }
 
@@ -138,7 +141,7 @@ void MappedImportTest::goldens_data()
     QTest::newRow("lines from a second table of payments") << "second_payments" << QByteArray();
     QTest::newRow("HTML table named .xls") << "html_named_xls" << QByteArray();
     QTest::newRow("bad amounts and dates, every cell named") << "bad_cells" << QByteArray();
-    QTest::newRow("bad cells named where the sheet has them") << "bad_cells_from_column_c" << badCellsFromC3();
+    QTest::newRow("bad cells named where the sheet has them, errors and booleans") << "bad_cells_from_column_c" << badCellsFromC3();
 }
 
 void MappedImportTest::goldens()
