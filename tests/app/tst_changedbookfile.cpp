@@ -101,13 +101,15 @@ void TestChangedBookFile::spremiAsksBeforeWritingOverAnotherWrite()
         QCOMPARE(fileBytes(path), cellFileBytes(program.book.grid()));
     }
     const QByteArray theirs = actOutside(outside, path);
+    // Named before "Da" writes the file anew, perhaps a second later.
+    const QString expected = question(path);
     addEntry(program, "Gama");
     const QByteArray ours = cellFileBytes(program.book.grid());
 
     MessageBoxAnswerer answerer(answers);
     QTest::mouseClick(program.entry.bt_spremi, Qt::LeftButton);
 
-    QCOMPARE(answerer.texts, asked ? QStringList{question(path)} : QStringList{});
+    QCOMPARE(answerer.texts, asked ? QStringList{expected} : QStringList{});
     QCOMPARE(fileBytes(path), oursWritten ? ours : theirs);
     QCOMPARE(program.entry.bookChanged(), !oursWritten);
     QCOMPARE(program.entry.statusText(1).startsWith("Spremljeno u "), oursWritten);
