@@ -1,5 +1,7 @@
 #include "amounttext.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
 
@@ -52,17 +54,19 @@ QChar decimalSeparator(const QString &text)
     return dot >= 0 ? QChar(u'.') : QChar(u',');
 }
 
-// The text with "." as its only decimal mark and no thousands marks.
-QString withPlainDecimalPoint(const QString &text)
+// The text with "." as its only decimal mark and no thousands marks; on the
+// stack, as it is asked of every amount cell of a table.
+using PlainNumber = QVarLengthArray<QChar, 32>;
+PlainNumber withPlainDecimalPoint(const QString &text)
 {
     const QChar decimal = decimalSeparator(text);
-    QString plain;
+    PlainNumber plain;
     plain.reserve(text.size());
     for (const QChar c : text) {
         if (!decimal.isNull() && c == decimal)
-            plain += u'.';
+            plain.append(u'.');
         else if (c != u'.' && c != u',')
-            plain += c;
+            plain.append(c);
     }
     return plain;
 }
@@ -114,8 +118,8 @@ QString withThousandsMarks(QStringView digits)
 }
 
 // Below 10^13 with at most two decimals an amount is written digit by
-// digit: a double holds it to the cent, so going through one gives the same
-// text, only slower over the cells of a whole table.
+// digit, in one allocation: a double holds it to the cent, so going through
+// one gives the same text, only slower over the cells of a whole table.
 std::optional<QString> exactAmountText(const NumberParts &parts)
 {
     constexpr qsizetype kExactWholeDigits = 13;
@@ -126,16 +130,22 @@ std::optional<QString> exactAmountText(const NumberParts &parts)
         return std::nullopt;
     const auto isZero = [](QChar c) { return c == u'0'; };
     const bool zero = whole.isEmpty() && std::all_of(parts.decimals.begin(), parts.decimals.end(), isZero);
-    QString text;
-    text.reserve(whole.size() + whole.size() / 3 + 5);
-    if (parts.negative && !zero)
-        text += u'-';
+    const bool minus = parts.negative && !zero;
+    const qsizetype marks = whole.isEmpty() ? 0 : (whole.size() - 1) / 3;
+    QString text(qsizetype(minus) + std::max<qsizetype>(whole.size(), 1) + marks + 3, Qt::Uninitialized);
+    QChar *at = text.data();
+    if (minus)
+        *at++ = u'-';
     if (whole.isEmpty())
-        text += u'0';
-    appendWithThousandsMarks(text, whole);
-    text += u',';
-    text += parts.decimals;
-    text += QStringView(u"00").first(2 - parts.decimals.size());
+        *at++ = u'0';
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            *at++ = u'.';
+        *at++ = whole[i];
+    }
+    *at++ = u',';
+    at = std::copy(parts.decimals.begin(), parts.decimals.end(), at);
+    std::fill(at, text.data() + text.size(), u'0');
     return text;
 }
 
@@ -160,7 +170,8 @@ std::optional<QString> stringBroj(const QString &text)
 {
     if (text.isEmpty())
         return formatAmountNumber(0);
-    const QString plain = withPlainDecimalPoint(withoutBlanks(text));
+    const PlainNumber digits = withPlainDecimalPoint(withoutBlanks(text));
+    const QStringView plain(digits.constData(), digits.size());
     const std::optional<NumberParts> parts = numberParts(plain);
     if (!parts)
         return std::nullopt;

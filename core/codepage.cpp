@@ -56,10 +56,15 @@ bool fitsCp1250(QChar c)
 
 QString reduceForCodePage(const QString &text, QStringView reserved)
 {
-    // Asked of every character of every imported cell: the set is looked up
-    // once and the reserved characters compared, not searched for.
+    // Asked of every character of every imported cell: printable ASCII, which
+    // most cells are, is told at a glance; the set is looked up only beyond
+    // it, and the reserved characters compared, not searched for.
     const std::bitset<65536> &units = cp1250Units();
-    const auto keeps = [&units, reserved](QChar c) {
+    const auto isPrintableAscii = [](QChar c) { return c.unicode() - 0x20u < 0x5Fu; };
+    const bool printableReserved = std::any_of(reserved.begin(), reserved.end(), isPrintableAscii);
+    const auto keeps = [&units, reserved, printableReserved, isPrintableAscii](QChar c) {
+        if (isPrintableAscii(c) && !printableReserved)
+            return true;
         const auto isC = [c](QChar r) { return r == c; };
         return units.test(c.unicode()) && std::none_of(reserved.begin(), reserved.end(), isC);
     };

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 
 QString PrelomiTekst(const QString &text)
@@ -22,19 +23,25 @@ QString PrelomiTekst(const QString &text)
     return wrapped;
 }
 
+// Written in one allocation: asked for two columns of every imported row.
 QString compositeLine(const QList<SubFieldText> &parts)
 {
-    QString line;
+    const auto kept = [&](qsizetype i) { return !parts[i].droppedWhenEmpty || !parts[i].text.isEmpty(); };
+    const auto separated = [&](qsizetype i) { return i + 1 < parts.size(); };
     qsizetype length = 0;
-    for (const SubFieldText &part : parts)
-        length += part.text.size() + 2;
-    line.reserve(length);
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        if (kept(i))
+            length += parts[i].text.size() + (separated(i) ? 2 : 0);
+    QString line(length, Qt::Uninitialized);
+    QChar *at = line.data();
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (parts[i].droppedWhenEmpty && parts[i].text.isEmpty())
+        if (!kept(i))
             continue;
-        line += parts[i].text;
-        if (i + 1 < parts.size())
-            line += QStringLiteral("; ");
+        at = std::copy(parts[i].text.cbegin(), parts[i].text.cend(), at);
+        if (separated(i)) {
+            *at++ = u';';
+            *at++ = u' ';
+        }
     }
     return line;
 }

@@ -2,6 +2,7 @@
 
 #include "textgrid.h"
 
+#include <array>
 #include <limits>
 
 bool hasNoEntries(const TextGrid &book)
@@ -44,4 +45,17 @@ std::optional<int> largestRunningNumber(const TextGrid &book, QString &error)
         return std::nullopt;
     }
     return static_cast<int>(largest);
+}
+
+QString runningNumberText(int number)
+{
+    if (number < 0)
+        return QString::number(number);
+    std::array<QChar, 10> digits;
+    auto first = digits.end();
+    do {
+        *--first = QChar(u'0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    return QString(first, digits.end() - first);
 }

@@ -26,3 +26,7 @@ std::optional<NewEntry> nextEntry(const TextGrid &book, QString &error);
 // The largest running number of the book's entries, 0 without any; empty as
 // nextEntry.
 std::optional<int> largestRunningNumber(const TextGrid &book, QString &error);
+
+// A running number as column 0 holds it; digit by digit, as it is written
+// for every row of an import.
+QString runningNumberText(int number);

@@ -60,6 +60,17 @@ struct TextGrid::Block {
         }
     }
 
+    // Texts into empty cells from `first` on, in one growth of the texts.
+    void fillEmpty(qsizetype first, const QString *from, qsizetype count)
+    {
+        texts.reserve(texts.size() + std::count_if(from, from + count, [](const QString &t) { return !t.isEmpty(); }));
+        for (qsizetype i = 0; i < count; ++i)
+            if (!from[i].isEmpty()) {
+                cells[first + i] = kSetText | quint32(texts.size());
+                texts.append(from[i]);
+            }
+    }
+
     void setFromBytes(qsizetype at, const QByteArray &source, qsizetype offset)
     {
         if (!keepsBytes(source)) {
@@ -240,10 +251,13 @@ void TextGrid::insertRows(int row, int count)
 void TextGrid::insertRows(int row, int count, const QList<QString> &cells)
 {
     insertEmptyRows(row, count);
-    for (int r = 0; r < count; ++r)
-        for (int c = 0; c < m_columns; ++c)
-            if (const QString &text = cells[qsizetype(r) * m_columns + c]; !text.isEmpty())
-                setCell(c, row + r, text);
+    for (int r = 0; r < count;) {
+        const Place at = place(row + r);
+        Block &block = writableBlock(at.block);
+        const int rows = std::min(count - r, block.rows - at.row);
+        block.fillEmpty(qsizetype(at.row) * m_columns, cells.constData() + qsizetype(r) * m_columns, qsizetype(rows) * m_columns);
+        r += rows;
+    }
 }
 
 // A few rows go into the block where they stand; more rows get blocks of

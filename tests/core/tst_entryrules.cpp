@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 Q_DECLARE_METATYPE(SubFieldText)
 
 class TestEntryRules : public QObject {
@@ -17,6 +19,8 @@ private Q_SLOTS:
     void runningNumbers();
     void onlyEntryWithoutItsNumberStaysAnEntry();
     void unreadableRunningNumber();
+    void runningNumberTexts_data();
+    void runningNumberTexts();
     void wrappingTitles_data();
     void wrappingTitles();
     void compositeLines_data();
@@ -85,6 +89,20 @@ void TestEntryRules::unreadableRunningNumber()
     QString error;
     QVERIFY(!nextEntry(book, error));
     QCOMPARE(error, "Redni broj u 2. retku nije broj: \"x2\"");
+}
+
+void TestEntryRules::runningNumberTexts_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::newRow("one digit") << 7;
+    QTest::newRow("a power of ten") << 10;
+    QTest::newRow("the largest") << std::numeric_limits<int>::max();
+}
+
+void TestEntryRules::runningNumberTexts()
+{
+    QFETCH(int, number);
+    QCOMPARE(runningNumberText(number), QString::number(number));
 }
 
 void TestEntryRules::wrappingTitles_data()
