@@ -1,8 +1,9 @@
 // A client's table mapped into a goods book: 10,000 rows as CSV and the same
 // rows as .xlsx. The baseline, in the same run and interleaved, is reading the
-// table alone; the figure that matters is what mapping the rows and putting
-// them into the book add to it, as "Uvezi" does: the rows built, their
-// document numbers looked up in the book, and the append as one undo step.
+// table alone. Two figures are added to it: building the book rows (the
+// mapping), whose target is 0.3 of the reading; and the whole of "Uvezi":
+// the rows built, their document numbers looked up in the book, and the
+// append as one undo step.
 #include "bookhistory.h"
 #include "clientimport.h"
 #include "tablefile.h"
@@ -98,6 +99,14 @@ QStringList goodsTitles()
     return titles;
 }
 
+// Read and map, the rows freed as the window frees them on a new mapping.
+void buildOrFail(const QString &path, const TableMapping &mapping)
+{
+    const MappedRows mapped = mapTable(mapping, readOrFail(path), goodsTitles());
+    if (!mapped.problems.isEmpty() || mapped.rows.size() != kRows)
+        qFatal("mapping failed: %lld rows, %lld problems", qlonglong(mapped.rows.size()), qlonglong(mapped.problems.size()));
+}
+
 // Read, map and append into an empty book, as "Uvezi" does.
 void importOrFail(const QString &path, const TableMapping &mapping)
 {
@@ -114,7 +123,7 @@ void importOrFail(const QString &path, const TableMapping &mapping)
             grid.setCell(column, 0, titles[column]);
     });
     BookHistory history(&book);
-    if (!alreadyImported(book, mapped.documentNumbers).isEmpty())
+    if (!alreadyImported(book, mapped.rows).isEmpty())
         qFatal("an empty book holds documents");
     QString error;
     bool appended = false;
@@ -123,19 +132,22 @@ void importOrFail(const QString &path, const TableMapping &mapping)
         qFatal("%s", qPrintable(error));
 }
 
-void measure(const char *name, const char *readName, const char *ratioName, const QString &path)
+void measure(const QString &format, const QString &path)
 {
     const TableMapping mapping = goodsMapping();
-    std::vector<double> readTimes;
-    const double ms = medianMs([&] {
-        readTimes.push_back(timeMs([&] { readOrFail(path); }));
-        return timeMs([&] { importOrFail(path, mapping); });
+    const std::vector<double> ms = interleavedMediansMs({
+        [&] { return timeMs([&] { readOrFail(path); }); },
+        [&] { return timeMs([&] { buildOrFail(path, mapping); }); },
+        [&] { return timeMs([&] { importOrFail(path, mapping); }); },
     });
-    readTimes.erase(readTimes.begin()); // the warm-up
-    const double readMs = median(readTimes);
-    printFigure(name, ms, "ms");
-    printFigure(readName, readMs, "ms");
-    printFigure(ratioName, (ms - readMs) / readMs, "", 2);
+    const auto print = [&](const char *pattern, double value, const char *unit, int decimals) {
+        printFigure(QString::fromLatin1(pattern).arg(format).toLatin1().constData(), value, unit, decimals);
+    };
+    print("read_%1_10k_rows", ms[0], "ms", 0);
+    print("mapped_build_%1_10k_rows", ms[1], "ms", 0);
+    print("mapped_import_%1_10k_rows", ms[2], "ms", 0);
+    print("mapped_build_%1_added_ratio", (ms[1] - ms[0]) / ms[0], "", 2);
+    print("mapped_import_%1_added_ratio", (ms[2] - ms[0]) / ms[0], "", 2);
 }
 
 } // namespace
@@ -150,7 +162,7 @@ int main(int argc, char **argv)
     const QString xlsx = dir.filePath("tablica.xlsx");
     if (!writeFile(csv, csvBytes()) || !writeFile(xlsx, workbookBytes()))
         qFatal("cannot write the tables");
-    measure("mapped_import_csv_10k_rows", "read_csv_10k_rows", "mapped_import_csv_added_ratio", csv);
-    measure("mapped_import_xlsx_10k_rows", "read_xlsx_10k_rows", "mapped_import_xlsx_added_ratio", xlsx);
+    measure("csv", csv);
+    measure("xlsx", xlsx);
     return 0;
 }

@@ -40,21 +40,28 @@ struct PairedMs {
     double measured;
 };
 
-// The baseline and the measured step in turns, so that both see the same
-// load of a shared machine: the median of each over seven pairs, after one
-// warm-up pair.
-inline PairedMs interleavedMedianMs(const std::function<double()> &baseline, const std::function<double()> &measured)
+// Steps in turns, so that all see the same load of a shared machine: the
+// median of each over seven rounds, after one warm-up round.
+inline std::vector<double> interleavedMediansMs(const std::vector<std::function<double()>> &steps)
 {
     constexpr int kRuns = 7;
-    baseline();
-    measured();
-    std::vector<double> baselineTimes;
-    std::vector<double> measuredTimes;
-    for (int i = 0; i < kRuns; ++i) {
-        baselineTimes.push_back(baseline());
-        measuredTimes.push_back(measured());
-    }
-    return {median(std::move(baselineTimes)), median(std::move(measuredTimes))};
+    for (const auto &step : steps)
+        step();
+    std::vector<std::vector<double>> times(steps.size());
+    for (int i = 0; i < kRuns; ++i)
+        for (size_t s = 0; s < steps.size(); ++s)
+            times[s].push_back(steps[s]());
+    std::vector<double> medians;
+    for (std::vector<double> &stepTimes : times)
+        medians.push_back(median(std::move(stepTimes)));
+    return medians;
+}
+
+// The baseline and the measured step in turns.
+inline PairedMs interleavedMedianMs(const std::function<double()> &baseline, const std::function<double()> &measured)
+{
+    const std::vector<double> medians = interleavedMediansMs({baseline, measured});
+    return {medians[0], medians[1]};
 }
 
 // The value with a decimal point on every machine: printf would follow the

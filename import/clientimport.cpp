@@ -1,6 +1,5 @@
 #include "clientimport.h"
 
-#include "codepage.h"
 #include "fieldtexts.h"
 #include "runningnumbers.h"
 #include "textgridmodel.h"
@@ -228,15 +227,19 @@ QString cellMessage(const TableMapping &mapping, const ClientTables &tables, con
     return message.arg(inPayments ? tables.paymentFile : tables.documentFile, QString::number(problem.sheetRow), problem.text);
 }
 
-// The rows' cells, row by row, cut or filled to the book's width: new rows
-// go in whole, as one change, rather than cell by cell.
-QList<QString> gridCells(const QList<QStringList> &rows, int columns)
+// The rows' cells from the row at `from` on, numbered from `firstNumber` and
+// cut or filled to the book's width: new rows go in whole, as one change,
+// rather than cell by cell. Mapped texts are already the code page's.
+QList<QString> gridCells(const QList<QStringList> &rows, qsizetype from, int firstNumber, int columns)
 {
     QList<QString> cells;
-    cells.reserve(rows.size() * columns);
-    for (const QStringList &row : rows)
-        for (int column = 0; column < columns; ++column)
-            cells << (column < row.size() ? reduceToCp1250(row[column]) : QString());
+    cells.reserve((rows.size() - from) * columns);
+    for (qsizetype i = from; i < rows.size(); ++i) {
+        const QStringList &row = rows[i];
+        cells << runningNumberText(firstNumber + int(i - from));
+        for (int column = 1; column < columns; ++column)
+            cells << (column < row.size() ? row[column] : QString());
+    }
     return cells;
 }
 
@@ -316,22 +319,25 @@ std::optional<MappedRows> buildImportedRows(const ImportKind &kind, const Client
     return std::nullopt;
 }
 
-QStringList alreadyImported(const TextGridModel &book, const QStringList &documentNumbers)
+QStringList alreadyImported(const TextGridModel &book, const QList<QStringList> &rows)
 {
     QSet<QString> inBook;
     for (int row = 1; row < book.rowCount() && book.columnCount() > 2; ++row)
-        inBook.insert(book.cell(2, row).section(QStringLiteral("; "), 0, 0));
+        if (const QString number = documentNumber(book.cell(2, row)); !number.isEmpty())
+            inBook.insert(number);
     QStringList found;
+    if (inBook.isEmpty())
+        return found;
     QSet<QString> named;
-    for (const QString &number : documentNumbers)
-        if (inBook.contains(number) && !named.contains(number)) {
+    for (const QStringList &row : rows)
+        if (const QString number = documentNumber(row.value(2)); inBook.contains(number) && !named.contains(number)) {
             named.insert(number);
             found << number;
         }
     return found;
 }
 
-bool appendImportedRows(TextGridModel &book, QList<QStringList> rows, QString &error)
+bool appendImportedRows(TextGridModel &book, const QList<QStringList> &rows, QString &error)
 {
     if (rows.isEmpty())
         return true;
@@ -343,11 +349,15 @@ bool appendImportedRows(TextGridModel &book, QList<QStringList> rows, QString &e
         error = QStringLiteral("Redni broj je prevelik: %1").arg(qint64(*largest) + rows.size());
         return false;
     }
-    for (int i = 0; i < rows.size(); ++i)
-        rows[i][0] = QString::number(*largest + 1 + i);
-    if (intoEmptyEntry)
-        book.setRows(1, {rows.takeFirst()});
-    if (!rows.isEmpty())
-        book.insertFilledRows(book.rowCount(), int(rows.size()), gridCells(rows, book.columnCount()));
+    qsizetype inserted = 0;
+    if (intoEmptyEntry) {
+        QStringList entry = rows.first();
+        entry[0] = runningNumberText(*largest + 1);
+        book.setRows(1, {entry});
+        inserted = 1;
+    }
+    if (inserted < rows.size())
+        book.insertFilledRows(book.rowCount(), int(rows.size() - inserted),
+                              gridCells(rows, inserted, *largest + 1 + int(inserted), book.columnCount()));
     return true;
 }

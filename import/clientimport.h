@@ -56,16 +56,16 @@ bool loadClientTables(const ImportKind &kind, const QString &folder, ClientTable
 bool hasExpectedShape(const ImportKind &kind, const ClientTables &tables);
 QString shapeMessage(const ImportKind &kind, const QString &folder, const ClientTables &tables);
 
-// The book rows of the documents, running numbers not yet given, with the
-// document numbers beside them. Nothing when an amount is not a number or a
+// The book rows of the documents, running numbers not yet given. Nothing when an amount is not a number or a
 // date not a date, with error naming the table, the row and the text.
 std::optional<MappedRows> buildImportedRows(const ImportKind &kind, const ClientTables &tables, const QDate &entryDate,
                                             int bookColumns, QString &error);
 
-// The document numbers that already begin an entry's column 2 ("number; date").
-QStringList alreadyImported(const TextGridModel &book, const QStringList &documentNumbers);
+// The rows' document numbers that already begin an entry's column 2
+// ("number; date"), each once.
+QStringList alreadyImported(const TextGridModel &book, const QList<QStringList> &rows);
 
 // Numbers the rows and puts them into the book at once: into its one empty
 // entry, then after its last row. False, with nothing changed, when a running
 // number of the book cannot be read.
-bool appendImportedRows(TextGridModel &book, QList<QStringList> rows, QString &error);
+bool appendImportedRows(TextGridModel &book, const QList<QStringList> &rows, QString &error);

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -18,6 +19,13 @@ const QString kDotted = QStringLiteral("d.M.yyyy");
 const QString kIso = QStringLiteral("yyyy-MM-dd");
 const QString kDayFirst = QStringLiteral("d/M/yyyy");
 const QString kMonthFirst = QStringLiteral("M/d/yyyy");
+
+// Asked of every cell the walk passes: a cell's first character mostly
+// settles it, without trimming the text.
+bool isBlank(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
 
 // Three whole numbers split by the separator; false for anything else.
 bool threeNumbers(QStringView text, QChar separator, int &a, int &b, int &c)
@@ -113,7 +121,7 @@ bool allReadAs(const SheetTable &table, int column, int firstRow, DateForm form)
 {
     for (int row = firstRow; row < table.rowCount(); ++row) {
         const QString &text = table.text(column, row);
-        if (!QStringView(text).trimmed().isEmpty() && !readsAsDate(text, form))
+        if (!isBlank(text) && !readsAsDate(text, form))
             return false;
     }
     return true;
@@ -122,7 +130,7 @@ bool allReadAs(const SheetTable &table, int column, int firstRow, DateForm form)
 bool hasText(const SheetTable &table, int column, int firstRow)
 {
     for (int row = firstRow; row < table.rowCount(); ++row)
-        if (!QStringView(table.text(column, row)).trimmed().isEmpty())
+        if (!isBlank(table.text(column, row)))
             return true;
     return false;
 }
@@ -138,11 +146,10 @@ int countReadAs(const SheetTable &table, int column, int firstRow, DateForm form
 // In one allocation: every row of a table writes its amount so.
 QString withCurrency(const QString &amount, const QString &code)
 {
-    QString text;
-    text.reserve(amount.size() + 1 + code.size());
-    text += amount;
-    text += u' ';
-    text += code;
+    QString text(amount.size() + 1 + code.size(), Qt::Uninitialized);
+    QChar *at = std::copy(amount.cbegin(), amount.cend(), text.data());
+    *at++ = u' ';
+    std::copy(code.cbegin(), code.cend(), at);
     return text;
 }
 
@@ -173,7 +180,7 @@ public:
             return QString();
         const bool fromCell = source.kind == FieldSource::Column;
         const QString &raw = fromCell ? m_table.text(source.column, row) : source.text;
-        if (QStringView(raw).trimmed().isEmpty())
+        if (isBlank(raw))
             return QString();
         if (fromCell) {
             if (const CellKind kind = m_table.kind(source.column, row); kind == CellKind::Error || kind == CellKind::Boolean)
@@ -200,7 +207,7 @@ public:
         case Input::Composite:
             break;
         }
-        return reduceToCp1250(input == Input::Year ? raw.trimmed() : raw);
+        return input == Input::Year ? reduceToCp1250(raw.trimmed()) : reduceToCp1250(raw);
     }
 
     // One list for the sub-fields of every row, refilled rather than
@@ -214,19 +221,22 @@ public:
     bool isEmptyAt(const FieldSource &source, int row) const
     {
         return source.kind != FieldSource::Column || !inTable(source.column)
-               || QStringView(m_table.text(source.column, row)).trimmed().isEmpty();
+               || isBlank(m_table.text(source.column, row));
     }
 
 private:
     bool inTable(int column) const { return column >= 0 && column < m_table.columnCount(); }
 
+    // Shares the cell's text where it needs no trimming, as most codes do.
     QString currency(const FieldSource &source, int row) const
     {
-        const QString code = source.currencyKind == FieldSource::Column && inTable(source.currencyColumn)
-                                 ? m_table.text(source.currencyColumn, row)
-                             : source.currencyKind == FieldSource::Fixed ? source.currencyText
-                                                                         : QString();
-        return reduceToCp1250(code.trimmed());
+        static const QString kNone;
+        const QString &code = source.currencyKind == FieldSource::Column && inTable(source.currencyColumn)
+                                  ? m_table.text(source.currencyColumn, row)
+                              : source.currencyKind == FieldSource::Fixed ? source.currencyText
+                                                                          : kNone;
+        const QStringView trimmed = QStringView(code).trimmed();
+        return reduceToCp1250(trimmed.size() == code.size() ? code : trimmed.toString());
     }
 
     // Chosen or detected once per column, then asked for every cell.
@@ -356,19 +366,20 @@ void placeProblems(MappedRows &out, qsizetype from, int row, int column)
 bool rowHasValue(const SheetTable &table, int row)
 {
     for (int column = 0; column < table.columnCount(); ++column)
-        if (!QStringView(table.text(column, row)).trimmed().isEmpty())
+        if (!isBlank(table.text(column, row)))
             return true;
     return false;
 }
 
-// The document number: the first part of a document column's text.
-QString firstPart(const QString &text)
-{
-    const qsizetype end = text.indexOf(QStringLiteral("; "));
-    return end < 0 ? text : text.first(end);
-}
-
 } // namespace
+
+QString documentNumber(const QString &text)
+{
+    for (qsizetype at = 0; at + 1 < text.size(); ++at)
+        if (text[at] == u';' && text[at + 1] == u' ')
+            return text.first(at);
+    return text;
+}
 
 QStringList knownDateFormats()
 {
@@ -447,9 +458,8 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
         columnInputs << inputsOf(mapping.bookKind, column.bookColumn);
     const bool keyed = mapping.keyColumn >= 0 && mapping.keyColumn < table.columnCount();
     out.rows.reserve(std::max(0, table.rowCount() - mapping.headingRows));
-    out.documentNumbers.reserve(out.rows.capacity());
     for (int row = mapping.headingRows; row < table.rowCount(); ++row) {
-        const QString key = keyed ? table.text(mapping.keyColumn, row).trimmed() : QString();
+        const QStringView key = keyed ? QStringView(table.text(mapping.keyColumn, row)).trimmed() : QStringView();
         if (mapping.stopAtEmptyKey && keyed && key.isEmpty())
             break;
         if (!rowHasValue(table, row))
@@ -472,7 +482,7 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
         if (lines && lines->bookColumn >= 1 && lines->bookColumn < bookColumns) {
             QStringList texts;
             const qsizetype problemsBefore = out.problems.size();
-            for (const int lineRow : secondRows.value(key)) {
+            for (const int lineRow : secondRows.value(key.toString())) {
                 if (!givesLine(lineReader, *lines, lineInputs, lineRow))
                     continue;
                 const std::optional<QString> line =
@@ -483,7 +493,6 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
             bookRow[lines->bookColumn] = texts.join(QStringLiteral("\r\n"));
             placeProblems(out, problemsBefore, int(out.rows.size()), lines->bookColumn);
         }
-        out.documentNumbers << (bookColumns > 2 ? firstPart(bookRow[2]) : QString());
         out.rows << std::move(bookRow);
     }
     return out;

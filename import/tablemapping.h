@@ -94,18 +94,19 @@ struct CellProblem {
 };
 QString problemText(const CellProblem &problem);
 
-// The rows a mapping gives, running numbers not yet given, with the document
-// number of each (the first part of its column 2) for the question about
-// documents already in the book; or every cell that could not be read.
+// The rows a mapping gives, running numbers not yet given, their texts
+// already the code page's; or every cell that could not be read.
 struct MappedRows {
     QList<QStringList> rows;
-    QStringList documentNumbers;
     QList<CellProblem> problems;
     // Columns whose dates can be read in several formats, not chosen yet;
     // of the table and of the second table.
     QList<int> ambiguousDateColumns;
     QList<int> ambiguousLineDateColumns;
 };
+
+// The document number a book row's column 2 begins with ("number; date").
+QString documentNumber(const QString &documentColumn);
 
 // The titles are the book's column titles (row 0 of its grid), which also
 // give the number of columns. The second table is used only when the mapping

@@ -286,7 +286,7 @@ void Tfr_karbunica::importDocuments(const ImportKind &kind)
         showMessage(this, error);
         return;
     }
-    const QStringList repeated = alreadyImported(*m_book, built->documentNumbers);
+    const QStringList repeated = alreadyImported(*m_book, built->rows);
     if (!repeated.isEmpty() && !askYesNo(this, repeatedDocumentsQuestion(repeated), AnswerByDefault::No))
         return;
     bool appended = false;

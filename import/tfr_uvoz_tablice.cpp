@@ -806,9 +806,7 @@ void Tfr_uvoz_tablice::bt_uveziClick()
         showMessage(this, QStringLiteral("Tablica ne daje nijedan redak za uvoz."));
         return;
     }
-    QStringList numbers = m_result.documentNumbers;
-    numbers.removeAll(QString());
-    const QStringList repeated = alreadyImported(*m_book, numbers);
+    const QStringList repeated = alreadyImported(*m_book, m_result.rows);
     if (!repeated.isEmpty() && !askYesNo(this, repeatedDocumentsQuestion(repeated), AnswerByDefault::No))
         return;
     QString error;

@@ -75,6 +75,14 @@ QList<QStringList> goldenRows(int kind)
     };
 }
 
+QStringList documentNumbers(const QList<QStringList> &rows)
+{
+    QStringList numbers;
+    for (const QStringList &row : rows)
+        numbers << documentNumber(row.value(2));
+    return numbers;
+}
+
 QList<QStringList> entries(const TextGridModel &book)
 {
     QList<QStringList> rows;
@@ -185,7 +193,7 @@ void TestClientImport::goldenRowsOfEachKind()
     QString error;
     const auto built = buildImportedRows(*importKind(kind), tables, QDate(2024, 4, 20), bookColumns(kind), error);
     QVERIFY2(built, qPrintable(error));
-    QCOMPARE(built->documentNumbers, QStringList({"D-1", "D-2"}));
+    QCOMPARE(documentNumbers(built->rows), QStringList({"D-1", "D-2"}));
     TextGridModel book(80);
     makeBook(book, bookColumns(kind), {{}});
     QVERIFY(appendImportedRows(book, built->rows, error));
@@ -416,7 +424,7 @@ void TestClientImport::shownSheetOfEachWorkbook()
                  qPrintable(error));
         const auto built = buildImportedRows(*importKind(2), tables, QDate(), 11, error);
         QVERIFY2(built, qPrintable(error));
-        QCOMPARE(built->documentNumbers, QStringList({"D-1", "D-2"}));
+        QCOMPARE(documentNumbers(built->rows), QStringList({"D-1", "D-2"}));
         QCOMPARE(built->rows[0][8], kPaymentLines);
     }
 }
@@ -455,8 +463,9 @@ void TestClientImport::missingTablesAreNamedAsXls()
 void TestClientImport::documentsAlreadyInTheBook()
 {
     TextGridModel book(80);
-    makeBook(book, 14, {{"1", "", "D-1; 28.02.2024"}, {"2", "", "d-2; 01.01.2024"}});
-    QCOMPARE(alreadyImported(book, {"D-1", "D-2", "D-1"}), QStringList({"D-1"}));
+    makeBook(book, 14, {{"1", "", "D-1; 28.02.2024"}, {"2", "", "d-2; 01.01.2024"}, {"3", "", ""}});
+    const QList<QStringList> rows{{"", "", "D-1; 01.03.2024"}, {"", "", "D-2"}, {"", "", "D-1; 02.03.2024"}, {"", "", ""}};
+    QCOMPARE(alreadyImported(book, rows), QStringList({"D-1"}));
 }
 
 QTEST_GUILESS_MAIN(TestClientImport)

@@ -511,7 +511,6 @@ void MappedImportTest::karbunicaKindsAsMappings()
     const MappedRows mapped = mapTable(*mapping, documentTable, titles, &paymentTable);
     QCOMPARE(mapped.problems.size(), 0);
     QCOMPARE(mapped.rows, fixed->rows);
-    QCOMPARE(mapped.documentNumbers, fixed->documentNumbers);
 }
 
 QTEST_GUILESS_MAIN(MappedImportTest)
