@@ -100,6 +100,28 @@ std::optional<NumberParts> numberParts(QStringView text)
     return parts;
 }
 
+// The shape most cells have, a sign, digits, and one or two decimals after
+// a single mark, read in place; nothing for any other shape, which the
+// general reading takes.
+std::optional<NumberParts> plainNumberParts(QStringView text)
+{
+    NumberParts parts;
+    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-')) {
+        parts.negative = text[0] == u'-';
+        text = text.sliced(1);
+    }
+    parts.whole = text.first(leadingDigits(text));
+    const QStringView rest = text.sliced(parts.whole.size());
+    if (rest.isEmpty())
+        return parts.whole.isEmpty() ? std::nullopt : std::optional(parts);
+    if ((rest[0] != u',' && rest[0] != u'.') || rest.size() < 2 || rest.size() > 3)
+        return std::nullopt;
+    parts.decimals = rest.sliced(1);
+    if (leadingDigits(parts.decimals) != parts.decimals.size())
+        return std::nullopt;
+    return parts;
+}
+
 void appendWithThousandsMarks(QString &text, QStringView digits)
 {
     for (qsizetype i = 0; i < digits.size(); ++i) {
@@ -170,6 +192,9 @@ std::optional<QString> stringBroj(const QString &text)
 {
     if (text.isEmpty())
         return formatAmountNumber(0);
+    if (const std::optional<NumberParts> plain = plainNumberParts(text))
+        if (std::optional<QString> exact = exactAmountText(*plain))
+            return exact;
     const PlainNumber digits = withPlainDecimalPoint(withoutBlanks(text));
     const QStringView plain(digits.constData(), digits.size());
     const std::optional<NumberParts> parts = numberParts(plain);

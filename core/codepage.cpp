@@ -56,20 +56,22 @@ bool fitsCp1250(QChar c)
 
 QString reduceForCodePage(const QString &text, QStringView reserved)
 {
-    // Asked of every character of every imported cell: printable ASCII, which
-    // most cells are, is told at a glance; the set is looked up only beyond
-    // it, and the reserved characters compared, not searched for.
-    const std::bitset<65536> &units = cp1250Units();
+    // Asked of every imported cell: a run of printable ASCII, which most
+    // cells are, is passed at a glance; the set is looked up only beyond it,
+    // and the reserved characters compared, not searched for.
     const auto isPrintableAscii = [](QChar c) { return c.unicode() - 0x20u < 0x5Fu; };
-    const bool printableReserved = std::any_of(reserved.begin(), reserved.end(), isPrintableAscii);
-    const auto keeps = [&units, reserved, printableReserved, isPrintableAscii](QChar c) {
-        if (isPrintableAscii(c) && !printableReserved)
-            return true;
+    qsizetype i = 0;
+    if (std::none_of(reserved.begin(), reserved.end(), isPrintableAscii))
+        while (i < text.size() && isPrintableAscii(text[i]))
+            ++i;
+    if (i == text.size())
+        return text;
+    const std::bitset<65536> &units = cp1250Units();
+    const auto keeps = [&units, reserved](QChar c) {
         const auto isC = [c](QChar r) { return r == c; };
         return units.test(c.unicode()) && std::none_of(reserved.begin(), reserved.end(), isC);
     };
-    qsizetype i = 0;
-    while (i < text.size() && keeps(text.at(i)))
+    while (i < text.size() && keeps(text[i]))
         ++i;
     if (i == text.size())
         return text;
