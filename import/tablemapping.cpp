@@ -160,6 +160,21 @@ QString columnName(const SheetTable &table, int headingRows, int column)
     return heading.isEmpty() ? letters : letters + QStringLiteral(" (") + heading + u')';
 }
 
+struct ColumnDates {
+    DateForm form = DateForm::Dotted;
+    bool allBookDates = false;
+};
+
+// Whether every non-empty text of the column is written as the book writes
+// dates, which no other known format reads.
+bool allBookDates(const SheetTable &table, int column, int firstRow)
+{
+    for (int row = firstRow; row < table.rowCount(); ++row)
+        if (const QString &text = table.text(column, row); !isBlank(text) && !isBookDate(text))
+            return false;
+    return true;
+}
+
 // Converts the values of one table: remembers its date formats and where
 // its problems are.
 class FieldReader {
@@ -189,7 +204,10 @@ public:
         }
         switch (input) {
         case Input::Date: {
-            if (std::optional<QString> date = dateOfText(raw, fromCell ? dateForm(source.column) : DateForm::Dotted))
+            const ColumnDates dates = fromCell ? columnDates(source.column) : ColumnDates{};
+            if (dates.allBookDates)
+                return raw;
+            if (std::optional<QString> date = dateOfText(raw, dates.form))
                 return date;
             return problem(source, row, bookColumn, raw, CellProblem::NotADate);
         }
@@ -239,23 +257,29 @@ private:
         return reduceToCp1250(trimmed.size() == code.size() ? code : trimmed.toString());
     }
 
-    // Chosen or detected once per column, then asked for every cell.
-    DateForm dateForm(int column)
+    // Chosen or detected once per column, then asked for every cell. A
+    // column whose every text is already a book date, as most are, keeps
+    // them without a second look.
+    ColumnDates columnDates(int column)
     {
-        if (m_forms.empty())
-            m_forms.resize(size_t(m_table.columnCount()));
-        std::optional<DateForm> &form = m_forms[size_t(column)];
-        if (form)
-            return *form;
-        if (const auto chosen = m_chosen.find(column); chosen != m_chosen.end()) {
-            form = formOfName(*chosen);
-            return *form;
-        }
+        if (m_dates.empty())
+            m_dates.resize(size_t(m_table.columnCount()));
+        std::optional<ColumnDates> &dates = m_dates[size_t(column)];
+        if (!dates)
+            dates = detectedDates(column);
+        return *dates;
+    }
+
+    ColumnDates detectedDates(int column)
+    {
+        if (const auto chosen = m_chosen.find(column); chosen != m_chosen.end())
+            return {.form = formOfName(*chosen)};
+        if (allBookDates(m_table, column, m_headingRows))
+            return {.form = DateForm::Dotted, .allBookDates = true};
         const QStringList fitting = fittingDateFormats(m_table, column, m_headingRows);
         if (fitting.size() > 1 && !m_ambiguous.contains(column))
             m_ambiguous << column;
-        form = formOfName(fitting.first());
-        return *form;
+        return {.form = formOfName(fitting.first())};
     }
 
     std::optional<QString> problem(const FieldSource &source, int row, const QString &bookColumn, const QString &text,
@@ -276,7 +300,7 @@ private:
     int m_headingRows;
     const QMap<int, QString> &m_chosen;
     bool m_keepEmptyParts;
-    std::vector<std::optional<DateForm>> m_forms;
+    std::vector<std::optional<ColumnDates>> m_dates;
     QList<SubFieldText> m_parts;
     MappedRows &m_out;
     QList<int> &m_ambiguous;
