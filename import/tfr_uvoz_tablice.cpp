@@ -3,6 +3,7 @@
 #include "bookhistory.h"
 #include "catalogue.h"
 #include "clientimport.h"
+#include "combos.h"
 #include "fieldpanels.h"
 #include "mappedrowsmodel.h"
 #include "messages.h"
@@ -486,6 +487,7 @@ void Tfr_uvoz_tablice::addPartControls(QGridLayout *grid, int row, int bookColum
     controls.source = new QComboBox(m_mappingArea);
     controls.source->setObjectName(QStringLiteral("cb_izvor") + suffix);
     controls.source->setMinimumWidth(170);
+    KeepWheelForScrolling(controls.source);
     controls.text = new QLineEdit(m_mappingArea);
     controls.text->setObjectName(QStringLiteral("ed_tekst") + suffix);
     controls.text->setPlaceholderText(QStringLiteral("stalni tekst"));
@@ -503,6 +505,7 @@ void Tfr_uvoz_tablice::addPartControls(QGridLayout *grid, int row, int bookColum
         controls.currency = new QComboBox(m_mappingArea);
         controls.currency->setObjectName(QStringLiteral("cb_valuta") + suffix);
         controls.currency->setMinimumWidth(130);
+        KeepWheelForScrolling(controls.currency);
         controls.currencyText = new QLineEdit(QStringLiteral("EUR"), m_mappingArea);
         controls.currencyText->setObjectName(QStringLiteral("ed_valuta") + suffix);
         controls.currencyText->setMaximumWidth(50);

@@ -2,8 +2,27 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QStyle>
+
+namespace {
+
+// An ignored wheel event goes on to the parent, which scrolls.
+class WheelWhenFocused : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel || static_cast<QWidget *>(watched)->hasFocus())
+            return false;
+        event->ignore();
+        return true;
+    }
+};
+
+} // namespace
 
 void DropDownCombo::showPopup()
 {
@@ -23,4 +42,10 @@ void SetComboDropDownWidth(QComboBox *combo, int minimumWidth)
                  + style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, combo);
     }
     combo->view()->setMinimumWidth(width);
+}
+
+void KeepWheelForScrolling(QComboBox *combo)
+{
+    combo->setFocusPolicy(Qt::StrongFocus);
+    combo->installEventFilter(new WheelWhenFocused(combo));
 }

@@ -19,3 +19,7 @@ Q_SIGNALS:
 // as the combo, otherwise the widest item (never less than minimumWidth)
 // plus room for the scroll bar. The list is never narrower than the combo.
 void SetComboDropDownWidth(QComboBox *combo, int minimumWidth);
+
+// A combo in a scrolled panel takes the wheel only once it has the focus, so
+// that scrolling the panel past it never changes its choice.
+void KeepWheelForScrolling(QComboBox *combo);

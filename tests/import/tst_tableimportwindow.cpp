@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void documentAlreadyInBookAsksFirst();
     void emptyPartsKeepTheirPlacesWhenChosen();
     void keyboardReachesTheMappingWhereItStands();
+    void wheelScrollsThePanelPastUnfocusedChoices();
 
 private:
     void choose(const QString &name, const QString &text);
@@ -284,6 +286,31 @@ void TestTableImportWindow::keyboardReachesTheMappingWhereItStands()
     m_window->findChild<QComboBox *>("cb_izvor_5_1")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), "ed_tekst_5_1");
+}
+
+void TestTableImportWindow::wheelScrollsThePanelPastUnfocusedChoices()
+{
+    const QString path = m_home->path() + "/ozujak.csv";
+    QVERIFY(writeFile(path, kMarch));
+    typePath(path);
+    mapMarch();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    const auto wheelOver = [](QWidget *widget) {
+        const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+        QWheelEvent wheel(at, widget->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget, &wheel);
+    };
+    for (const QString name : {"cb_izvor_3_1", "cb_valuta_5_1"}) {
+        auto *combo = m_window->findChild<QComboBox *>(name);
+        const QString chosen = combo->currentText();
+        m_window->ed_naziv->setFocus();
+        wheelOver(combo);
+        QCOMPARE(combo->currentText(), chosen);
+        combo->setFocus();
+        wheelOver(combo);
+        QVERIFY2(combo->currentText() != chosen, qPrintable(name)); // a chosen combo still takes the wheel
+    }
 }
 
 QTEST_MAIN(TestTableImportWindow)
