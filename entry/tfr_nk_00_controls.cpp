@@ -116,6 +116,9 @@ void Tfr_nk_00::buildControls()
     column->addWidget(pn_gumbi);
     column->addStretch(1);
 
+    for (QWidget *control : content->findChildren<QWidget *>())
+        if (qobject_cast<QComboBox *>(control) || qobject_cast<QAbstractSpinBox *>(control))
+            KeepWheelForScrolling(control);
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("scroll"));
     scroll->setWidget(content);

@@ -44,8 +44,9 @@ void SetComboDropDownWidth(QComboBox *combo, int minimumWidth)
     combo->view()->setMinimumWidth(width);
 }
 
-void KeepWheelForScrolling(QComboBox *combo)
+void KeepWheelForScrolling(QWidget *control)
 {
-    combo->setFocusPolicy(Qt::StrongFocus);
-    combo->installEventFilter(new WheelWhenFocused(combo));
+    if (control->focusPolicy() == Qt::WheelFocus)
+        control->setFocusPolicy(Qt::StrongFocus);
+    control->installEventFilter(new WheelWhenFocused(control));
 }

@@ -20,6 +20,6 @@ Q_SIGNALS:
 // plus room for the scroll bar. The list is never narrower than the combo.
 void SetComboDropDownWidth(QComboBox *combo, int minimumWidth);
 
-// A combo in a scrolled panel takes the wheel only once it has the focus, so
-// that scrolling the panel past it never changes its choice.
-void KeepWheelForScrolling(QComboBox *combo);
+// A combo or spin box in a scrolled panel takes the wheel only once it has
+// the focus, so that scrolling the panel past it never changes its value.
+void KeepWheelForScrolling(QWidget *control);

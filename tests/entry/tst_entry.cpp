@@ -85,6 +85,7 @@ private Q_SLOTS:
     void pickingTheChosenCompanyAgainChangesNothing();
     void enterMovesToTheNextControl();
     void companyListIsAsWideAsTheLongestName();
+    void wheelPassesOverUnfocusedChoices();
 
 private:
     void chooseCompanyAndYear(int company, int year);
@@ -410,6 +411,31 @@ void TestEntry::pickingTheChosenCompanyAgainChangesNothing()
     QCOMPARE(m_book->cell(6, 2), "izmjena");
     QVERIFY(m_entry->bookChanged());
     QCOMPARE(m_entry->companyNumber(), "100");
+}
+
+// The wheel scrolls the window past the company, the year and the book; only
+// a control the user has put the focus in takes it.
+void TestEntry::wheelPassesOverUnfocusedChoices()
+{
+    writeFile(bookPath("101", 2013, 0), kSavedGoodsBook);
+    chooseCompanyAndYear(1, 2013);
+    pick(m_entry->cb_nk, 0);
+    QApplication::setActiveWindow(m_entry);
+    QVERIFY(QTest::qWaitForWindowActive(m_entry));
+    auto *field = m_entry->findChild<QLineEdit *>();
+    QVERIFY(field);
+    field->setFocus();
+    MessageBoxAnswerer answerer;
+    for (QWidget *control : QList<QWidget *>{m_entry->cb_drustva, m_entry->se_godina, m_entry->cb_nk})
+        turnWheelOver(control);
+    QCOMPARE(answerer.texts, QStringList{});
+    QCOMPARE(m_entry->companyNumber(), "101");
+    QCOMPARE(m_entry->se_godina->value(), 2013);
+    QCOMPARE(m_entry->cb_nk->currentIndex(), 0);
+
+    m_entry->se_godina->setFocus();
+    turnWheelOver(m_entry->se_godina);
+    QCOMPARE(m_entry->se_godina->value(), 2014);
 }
 
 void TestEntry::enterMovesToTheNextControl()

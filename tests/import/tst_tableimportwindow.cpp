@@ -19,7 +19,6 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
-#include <QWheelEvent>
 
 namespace {
 
@@ -296,19 +295,14 @@ void TestTableImportWindow::wheelScrollsThePanelPastUnfocusedChoices()
     mapMarch();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    const auto wheelOver = [](QWidget *widget) {
-        const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-        QWheelEvent wheel(at, widget->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(widget, &wheel);
-    };
     for (const QString name : {"cb_izvor_3_1", "cb_valuta_5_1"}) {
         auto *combo = m_window->findChild<QComboBox *>(name);
         const QString chosen = combo->currentText();
         m_window->ed_naziv->setFocus();
-        wheelOver(combo);
+        turnWheelOver(combo);
         QCOMPARE(combo->currentText(), chosen);
         combo->setFocus();
-        wheelOver(combo);
+        turnWheelOver(combo);
         QVERIFY2(combo->currentText() != chosen, qPrintable(name)); // a chosen combo still takes the wheel
     }
 }
