@@ -71,15 +71,15 @@ PlainNumber withPlainDecimalPoint(const QString &text)
     return plain;
 }
 
-// A plain number taken apart: a sign, digits, at most one "." and digits,
-// with at least one digit in all.
+// A number taken apart: a sign, digits, at most one decimal mark and
+// digits, with at least one digit in all.
 struct NumberParts {
     bool negative = false;
     QStringView whole;
     QStringView decimals;
 };
 
-std::optional<NumberParts> numberParts(QStringView text)
+std::optional<NumberParts> numberParts(QStringView text, QStringView decimalMarks)
 {
     NumberParts parts;
     if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-')) {
@@ -89,35 +89,13 @@ std::optional<NumberParts> numberParts(QStringView text)
     parts.whole = text.first(leadingDigits(text));
     const QStringView rest = text.sliced(parts.whole.size());
     if (!rest.isEmpty()) {
-        if (rest[0] != u'.')
+        if (!decimalMarks.contains(rest[0]))
             return std::nullopt;
         parts.decimals = rest.sliced(1);
         if (leadingDigits(parts.decimals) != parts.decimals.size())
             return std::nullopt;
     }
     if (parts.whole.isEmpty() && parts.decimals.isEmpty())
-        return std::nullopt;
-    return parts;
-}
-
-// The shape most cells have, a sign, digits, and one or two decimals after
-// a single mark, read in place; nothing for any other shape, which the
-// general reading takes.
-std::optional<NumberParts> plainNumberParts(QStringView text)
-{
-    NumberParts parts;
-    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-')) {
-        parts.negative = text[0] == u'-';
-        text = text.sliced(1);
-    }
-    parts.whole = text.first(leadingDigits(text));
-    const QStringView rest = text.sliced(parts.whole.size());
-    if (rest.isEmpty())
-        return parts.whole.isEmpty() ? std::nullopt : std::optional(parts);
-    if ((rest[0] != u',' && rest[0] != u'.') || rest.size() < 2 || rest.size() > 3)
-        return std::nullopt;
-    parts.decimals = rest.sliced(1);
-    if (leadingDigits(parts.decimals) != parts.decimals.size())
         return std::nullopt;
     return parts;
 }
@@ -192,12 +170,15 @@ std::optional<QString> stringBroj(const QString &text)
 {
     if (text.isEmpty())
         return formatAmountNumber(0);
-    if (const std::optional<NumberParts> plain = plainNumberParts(text))
+    // Most cells have one mark at most, before two decimals at most: read in
+    // place. A single mark before three digits may be a thousands mark, which
+    // the exact writing refuses, so that the general reading tells.
+    if (const std::optional<NumberParts> plain = numberParts(text, u",."))
         if (std::optional<QString> exact = exactAmountText(*plain))
             return exact;
     const PlainNumber digits = withPlainDecimalPoint(withoutBlanks(text));
     const QStringView plain(digits.constData(), digits.size());
-    const std::optional<NumberParts> parts = numberParts(plain);
+    const std::optional<NumberParts> parts = numberParts(plain, u".");
     if (!parts)
         return std::nullopt;
     if (std::optional<QString> exact = exactAmountText(*parts))
