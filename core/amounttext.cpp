@@ -100,20 +100,27 @@ std::optional<NumberParts> numberParts(QStringView text, QStringView decimalMark
     return parts;
 }
 
-void appendWithThousandsMarks(QString &text, QStringView digits)
+// The digits with "." between groups of three, from `at` on; where the
+// writing ended.
+QChar *writeWithThousandsMarks(QChar *at, QStringView digits)
 {
     for (qsizetype i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0)
-            text += u'.';
-        text += digits[i];
+            *at++ = u'.';
+        *at++ = digits[i];
     }
+    return at;
+}
+
+qsizetype thousandsMarks(QStringView digits)
+{
+    return digits.isEmpty() ? 0 : (digits.size() - 1) / 3;
 }
 
 QString withThousandsMarks(QStringView digits)
 {
-    QString grouped;
-    grouped.reserve(digits.size() + digits.size() / 3);
-    appendWithThousandsMarks(grouped, digits);
+    QString grouped(digits.size() + thousandsMarks(digits), Qt::Uninitialized);
+    writeWithThousandsMarks(grouped.data(), digits);
     return grouped;
 }
 
@@ -131,18 +138,14 @@ std::optional<QString> exactAmountText(const NumberParts &parts)
     const auto isZero = [](QChar c) { return c == u'0'; };
     const bool zero = whole.isEmpty() && std::all_of(parts.decimals.begin(), parts.decimals.end(), isZero);
     const bool minus = parts.negative && !zero;
-    const qsizetype marks = whole.isEmpty() ? 0 : (whole.size() - 1) / 3;
-    QString text(qsizetype(minus) + std::max<qsizetype>(whole.size(), 1) + marks + 3, Qt::Uninitialized);
+    const qsizetype length = qsizetype(minus) + std::max<qsizetype>(whole.size(), 1) + thousandsMarks(whole) + 3;
+    QString text(length, Qt::Uninitialized);
     QChar *at = text.data();
     if (minus)
         *at++ = u'-';
     if (whole.isEmpty())
         *at++ = u'0';
-    for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
-            *at++ = u'.';
-        *at++ = whole[i];
-    }
+    at = writeWithThousandsMarks(at, whole);
     *at++ = u',';
     at = std::copy(parts.decimals.begin(), parts.decimals.end(), at);
     std::fill(at, text.data() + text.size(), u'0');

@@ -56,8 +56,9 @@ bool loadClientTables(const ImportKind &kind, const QString &folder, ClientTable
 bool hasExpectedShape(const ImportKind &kind, const ClientTables &tables);
 QString shapeMessage(const ImportKind &kind, const QString &folder, const ClientTables &tables);
 
-// The book rows of the documents, running numbers not yet given. Nothing when an amount is not a number or a
-// date not a date, with error naming the table, the row and the text.
+// The book rows of the documents, running numbers not yet given. Nothing
+// when an amount is not a number or a date not a date, with error naming the
+// table, the row and the text.
 std::optional<MappedRows> buildImportedRows(const ImportKind &kind, const ClientTables &tables, const QDate &entryDate,
                                             int bookColumns, QString &error);
 

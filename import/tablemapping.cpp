@@ -115,16 +115,20 @@ std::optional<QString> dateOfText(const QString &text, DateForm form)
     return date.isValid() ? std::optional<QString>(dateText(date)) : std::nullopt;
 }
 
-// Whether every non-empty text of the column reads as a date in the form;
-// most forms of a column fail on its first text.
+// Whether every non-empty text of the column is such; most tests of a
+// column fail on its first text.
+template <typename Test>
+bool everyTextIs(const SheetTable &table, int column, int firstRow, Test test)
+{
+    for (int row = firstRow; row < table.rowCount(); ++row)
+        if (const QString &text = table.text(column, row); !isBlank(text) && !test(text))
+            return false;
+    return true;
+}
+
 bool allReadAs(const SheetTable &table, int column, int firstRow, DateForm form)
 {
-    for (int row = firstRow; row < table.rowCount(); ++row) {
-        const QString &text = table.text(column, row);
-        if (!isBlank(text) && !readsAsDate(text, form))
-            return false;
-    }
-    return true;
+    return everyTextIs(table, column, firstRow, [form](const QString &text) { return readsAsDate(text, form); });
 }
 
 bool hasText(const SheetTable &table, int column, int firstRow)
@@ -169,10 +173,7 @@ struct ColumnDates {
 // dates, which no other known format reads.
 bool allBookDates(const SheetTable &table, int column, int firstRow)
 {
-    for (int row = firstRow; row < table.rowCount(); ++row)
-        if (const QString &text = table.text(column, row); !isBlank(text) && !isBookDate(text))
-            return false;
-    return true;
+    return everyTextIs(table, column, firstRow, isBookDate);
 }
 
 // Converts the values of one table: remembers its date formats and where
@@ -399,10 +400,8 @@ bool rowHasValue(const SheetTable &table, int row)
 
 QString documentNumber(const QString &text)
 {
-    for (qsizetype at = 0; at + 1 < text.size(); ++at)
-        if (text[at] == u';' && text[at + 1] == u' ')
-            return text.first(at);
-    return text;
+    const qsizetype end = text.indexOf(u"; ");
+    return end < 0 ? text : text.first(end);
 }
 
 QStringList knownDateFormats()
