@@ -127,7 +127,7 @@ QString withThousandsMarks(QStringView digits)
 // Below 10^13 with at most two decimals an amount is written digit by
 // digit, in one allocation: a double holds it to the cent, so going through
 // one gives the same text, only slower over the cells of a whole table.
-std::optional<QString> exactAmountText(const NumberParts &parts)
+std::optional<QString> exactAmountText(const NumberParts &parts, std::optional<QStringView> currency = std::nullopt)
 {
     constexpr qsizetype kExactWholeDigits = 13;
     QStringView whole = parts.whole;
@@ -138,7 +138,8 @@ std::optional<QString> exactAmountText(const NumberParts &parts)
     const auto isZero = [](QChar c) { return c == u'0'; };
     const bool zero = whole.isEmpty() && std::all_of(parts.decimals.begin(), parts.decimals.end(), isZero);
     const bool minus = parts.negative && !zero;
-    const qsizetype length = qsizetype(minus) + std::max<qsizetype>(whole.size(), 1) + thousandsMarks(whole) + 3;
+    const qsizetype length = qsizetype(minus) + std::max<qsizetype>(whole.size(), 1) + thousandsMarks(whole) + 3
+                             + (currency ? 1 + currency->size() : 0);
     QString text(length, Qt::Uninitialized);
     QChar *at = text.data();
     if (minus)
@@ -148,7 +149,11 @@ std::optional<QString> exactAmountText(const NumberParts &parts)
     at = writeWithThousandsMarks(at, whole);
     *at++ = u',';
     at = std::copy(parts.decimals.begin(), parts.decimals.end(), at);
-    std::fill(at, text.data() + text.size(), u'0');
+    at = std::fill_n(at, 2 - parts.decimals.size(), u'0');
+    if (currency) {
+        *at++ = u' ';
+        std::copy(currency->begin(), currency->end(), at);
+    }
     return text;
 }
 
@@ -190,4 +195,15 @@ std::optional<QString> stringBroj(const QString &text)
     if (!isWritableAmount(amount))
         return std::nullopt;
     return formatAmountNumber(amount);
+}
+
+std::optional<QString> amountWithCurrency(const QString &text, QStringView code)
+{
+    if (const std::optional<NumberParts> plain = numberParts(text, u",."))
+        if (std::optional<QString> exact = exactAmountText(*plain, code))
+            return exact;
+    std::optional<QString> amount = stringBroj(text);
+    if (amount)
+        amount->append(u' ').append(code);
+    return amount;
 }

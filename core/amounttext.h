@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -16,3 +17,7 @@ bool isWritableAmount(double amount);
 // amounts. Blanks are dropped and the empty text is 0. Nothing when the text
 // is not a number (letters, two decimal separators, blanks only).
 std::optional<QString> stringBroj(const QString &text);
+
+// stringBroj's amount, a blank and the currency code, as an imported row
+// gives it: in one allocation, which counts over the rows of a whole table.
+std::optional<QString> amountWithCurrency(const QString &text, QStringView code);

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr const char *kCodePage = "windows-1250";
+constexpr QStringView kEndOfFile = u"\x1A";
 
 // Which UTF-16 code units the code page holds, learned from the decoder itself.
 const std::bitset<65536> &cp1250Units()
@@ -23,6 +24,33 @@ const std::bitset<65536> &cp1250Units()
         return set;
     }();
     return units;
+}
+
+bool isPrintableAscii(QChar c)
+{
+    return c.unicode() - 0x20u < 0x5Fu;
+}
+
+bool keptBySaving(QChar c, QStringView reserved)
+{
+    return cp1250Units()[c.unicode()] && std::find(reserved.begin(), reserved.end(), c) == reserved.end();
+}
+
+// Asked of every imported cell: printable ASCII, which most characters are,
+// passes at a glance unless something reserved is among it; the set is
+// looked up only for the others.
+qsizetype firstChangedBySaving(QStringView text, QStringView reserved)
+{
+    const bool asciiReserved = std::any_of(reserved.begin(), reserved.end(), isPrintableAscii);
+    const QChar *at = text.begin();
+    while (at != text.end()) {
+        if (!asciiReserved)
+            at = std::find_if_not(at, text.end(), isPrintableAscii);
+        if (at == text.end() || !keptBySaving(*at, reserved))
+            break;
+        ++at;
+    }
+    return at - text.begin();
 }
 
 QChar reducedChar(QChar c)
@@ -56,23 +84,7 @@ bool fitsCp1250(QChar c)
 
 QString reduceForCodePage(const QString &text, QStringView reserved)
 {
-    // Asked of every imported cell: a run of printable ASCII, which most
-    // cells are, is passed at a glance; the set is looked up only beyond it,
-    // and the reserved characters compared, not searched for.
-    const auto isPrintableAscii = [](QChar c) { return c.unicode() - 0x20u < 0x5Fu; };
-    qsizetype i = 0;
-    if (std::none_of(reserved.begin(), reserved.end(), isPrintableAscii))
-        while (i < text.size() && isPrintableAscii(text[i]))
-            ++i;
-    if (i == text.size())
-        return text;
-    const std::bitset<65536> &units = cp1250Units();
-    const auto keeps = [&units, reserved](QChar c) {
-        const auto isC = [c](QChar r) { return r == c; };
-        return units.test(c.unicode()) && std::none_of(reserved.begin(), reserved.end(), isC);
-    };
-    while (i < text.size() && keeps(text[i]))
-        ++i;
+    qsizetype i = firstChangedBySaving(text, reserved);
     if (i == text.size())
         return text;
 
@@ -81,7 +93,7 @@ QString reduceForCodePage(const QString &text, QStringView reserved)
     reduced.append(QStringView(text).left(i));
     for (; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (keeps(c)) {
+        if (keptBySaving(c, reserved)) {
             reduced.append(c);
             continue;
         }
@@ -94,7 +106,7 @@ QString reduceForCodePage(const QString &text, QStringView reserved)
 
 QString reduceToCp1250(const QString &text)
 {
-    return reduceForCodePage(text, u"\x1A");
+    return reduceForCodePage(text, kEndOfFile);
 }
 
 QStringList charactersChangedBySaving(const QString &text)

@@ -24,17 +24,18 @@ QString PrelomiTekst(const QString &text)
 }
 
 // Written in one allocation: asked for two columns of every imported row.
-QString compositeLine(const QList<SubFieldText> &parts)
+QString compositeLine(std::span<const SubFieldText> parts)
 {
     const auto kept = [&](qsizetype i) { return !parts[i].droppedWhenEmpty || !parts[i].text.isEmpty(); };
-    const auto separated = [&](qsizetype i) { return i + 1 < parts.size(); };
+    const qsizetype count = qsizetype(parts.size());
+    const auto separated = [&](qsizetype i) { return i + 1 < count; };
     qsizetype length = 0;
-    for (qsizetype i = 0; i < parts.size(); ++i)
+    for (qsizetype i = 0; i < count; ++i)
         if (kept(i))
             length += parts[i].text.size() + (separated(i) ? 2 : 0);
     QString line(length, Qt::Uninitialized);
     QChar *at = line.data();
-    for (qsizetype i = 0; i < parts.size(); ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
         if (!kept(i))
             continue;
         at = std::copy(parts[i].text.cbegin(), parts[i].text.cend(), at);

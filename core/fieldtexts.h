@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 
 // A column title as a hint: titles over 50 characters are broken after the
 // first blank at or past character 50, into at most 10 lines, each ended by
@@ -19,7 +20,7 @@ struct SubFieldText {
 
 // The line an insert button adds: the parts joined by "; " (each part
 // followed by it but the last).
-QString compositeLine(const QList<SubFieldText> &parts);
+QString compositeLine(std::span<const SubFieldText> parts);
 
 // Dates in cells: dd.MM.yyyy on every machine; d.M.yyyy and a trailing dot
 // are read too. An unreadable text gives an invalid date.

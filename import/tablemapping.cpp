@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -147,16 +148,6 @@ int countReadAs(const SheetTable &table, int column, int firstRow, DateForm form
     return read;
 }
 
-// In one allocation: every row of a table writes its amount so.
-QString withCurrency(const QString &amount, const QString &code)
-{
-    QString text(amount.size() + 1 + code.size(), Qt::Uninitialized);
-    QChar *at = std::copy(amount.cbegin(), amount.cend(), text.data());
-    *at++ = u' ';
-    std::copy(code.cbegin(), code.cend(), at);
-    return text;
-}
-
 QString columnName(const SheetTable &table, int headingRows, int column)
 {
     const QString heading = headingRows > 0 && column < table.columnCount() ? table.text(column, headingRows - 1) : QString();
@@ -214,12 +205,15 @@ public:
         }
         case Input::Amount:
         case Input::Number: {
-            const std::optional<QString> amount = fromCell ? amountOfCell(m_table, source.column, row) : stringBroj(raw);
-            if (!amount)
-                return problem(source, row, bookColumn, raw, CellProblem::NotAnAmount);
             const QString code = input == Input::Amount ? currency(source, row) : QString();
             const bool currencyPlace = m_keepEmptyParts && input == Input::Amount && source.currencyKind != FieldSource::None;
-            return code.isEmpty() && !currencyPlace ? *amount : withCurrency(*amount, code);
+            const bool numberCell = fromCell && m_table.isNumber(source.column, row);
+            std::optional<QString> amount = numberCell                         ? amountOfCell(m_table, source.column, row)
+                                            : code.isEmpty() && !currencyPlace ? stringBroj(raw)
+                                                                               : amountWithCurrency(raw, code);
+            if (!amount)
+                return problem(source, row, bookColumn, raw, CellProblem::NotAnAmount);
+            return numberCell && (!code.isEmpty() || currencyPlace) ? *amount + u' ' + code : std::move(amount);
         }
         case Input::Year:
         case Input::Text:
@@ -227,14 +221,6 @@ public:
             break;
         }
         return input == Input::Year ? reduceToCp1250(raw.trimmed()) : reduceToCp1250(raw);
-    }
-
-    // One list for the sub-fields of every row, refilled rather than
-    // allocated anew.
-    QList<SubFieldText> &emptyParts()
-    {
-        m_parts.clear();
-        return m_parts;
     }
 
     bool isEmptyAt(const FieldSource &source, int row) const
@@ -302,7 +288,6 @@ private:
     const QMap<int, QString> &m_chosen;
     bool m_keepEmptyParts;
     std::vector<std::optional<ColumnDates>> m_dates;
-    QList<SubFieldText> m_parts;
     MappedRows &m_out;
     QList<int> &m_ambiguous;
 };
@@ -335,7 +320,7 @@ ColumnInputs inputsOf(int bookKind, int bookColumn)
 std::optional<QString> compositeValue(FieldReader &reader, const QList<FieldSource> &parts, const QList<Input> &inputs,
                                       int row, const QString &title)
 {
-    QList<SubFieldText> &texts = reader.emptyParts();
+    QVarLengthArray<SubFieldText, 8> texts;
     bool anyValue = false;
     bool failed = false;
     for (int k = 0; k < parts.size() && k < inputs.size(); ++k) {
@@ -344,7 +329,7 @@ std::optional<QString> compositeValue(FieldReader &reader, const QList<FieldSour
         std::optional<QString> text = reader.value(parts[k], inputs[k], row, title);
         failed = failed || !text;
         anyValue = anyValue || (text && !text->isEmpty());
-        texts << SubFieldText{std::move(text).value_or(QString()), inputs[k] == Input::Text && !reader.keepsEmptyParts()};
+        texts.append({std::move(text).value_or(QString()), inputs[k] == Input::Text && !reader.keepsEmptyParts()});
     }
     if (failed)
         return std::nullopt;

@@ -51,6 +51,9 @@ void TestAmountText::normalisedAmounts()
     QFETCH(QString, text);
     QFETCH(QString, amount);
     QCOMPARE(stringBroj(text), std::optional<QString>(amount));
+    // An imported amount with its currency, whichever way it is read.
+    QCOMPARE(amountWithCurrency(text, u"EUR"), std::optional<QString>(amount + QStringLiteral(" EUR")));
+    QCOMPARE(amountWithCurrency(text, {}), std::optional<QString>(amount + u' '));
 }
 
 void TestAmountText::notNumbers_data()
@@ -75,6 +78,7 @@ void TestAmountText::notNumbers()
 {
     QFETCH(QString, text);
     QCOMPARE(stringBroj(text), std::nullopt);
+    QCOMPARE(amountWithCurrency(text, u"EUR"), std::nullopt);
 }
 
 void TestAmountText::twoDecimals_data()
