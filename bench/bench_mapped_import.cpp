@@ -135,11 +135,14 @@ void importOrFail(const QString &path, const TableMapping &mapping)
 void measure(const QString &format, const QString &path)
 {
     const TableMapping mapping = goodsMapping();
-    const std::vector<double> ms = interleavedMediansMs({
-        [&] { return timeMs([&] { readOrFail(path); }); },
-        [&] { return timeMs([&] { buildOrFail(path, mapping); }); },
-        [&] { return timeMs([&] { importOrFail(path, mapping); }); },
-    });
+    constexpr int kRounds = 25;
+    const std::vector<double> ms = interleavedMediansMs(
+        {
+            [&] { return timeMs([&] { readOrFail(path); }); },
+            [&] { return timeMs([&] { buildOrFail(path, mapping); }); },
+            [&] { return timeMs([&] { importOrFail(path, mapping); }); },
+        },
+        kRounds);
     const auto print = [&](const char *pattern, double value, const char *unit, int decimals) {
         printFigure(QString::fromLatin1(pattern).arg(format).toLatin1().constData(), value, unit, decimals);
     };

@@ -41,14 +41,15 @@ struct PairedMs {
 };
 
 // Steps in turns, so that all see the same load of a shared machine: the
-// median of each over seven rounds, after one warm-up round.
-inline std::vector<double> interleavedMediansMs(const std::vector<std::function<double()>> &steps)
+// median of each over the rounds, after one warm-up round. Steps of a few
+// milliseconds take more rounds, as a burst of the machine's load covers
+// several of them.
+inline std::vector<double> interleavedMediansMs(const std::vector<std::function<double()>> &steps, int rounds = 7)
 {
-    constexpr int kRuns = 7;
     for (const auto &step : steps)
         step();
     std::vector<std::vector<double>> times(steps.size());
-    for (int i = 0; i < kRuns; ++i)
+    for (int i = 0; i < rounds; ++i)
         for (size_t s = 0; s < steps.size(); ++s)
             times[s].push_back(steps[s]());
     std::vector<double> medians;
