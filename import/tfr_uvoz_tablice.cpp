@@ -760,7 +760,13 @@ void Tfr_uvoz_tablice::prikaziRezultat()
         problems << problemText(problem);
     mm_problemi->setPlainText(problems.join(u'\n'));
     mm_problemi->setVisible(!problems.isEmpty());
-    const bool hasSource = hasAnySource(mapping);
+    prikaziStanje();
+}
+
+// The state line and whether "Uvezi" can be pressed, for the rows shown.
+void Tfr_uvoz_tablice::prikaziStanje()
+{
+    const bool hasSource = hasAnySource(currentMapping());
     const QString counts = stateText(!m_path.isEmpty(), m_table.rowCount(), hasSource, m_result);
     const QString applied =
         m_appliedName.isEmpty() ? QString() : QStringLiteral("Mapiranje \"%1\". ").arg(m_appliedName);
@@ -789,14 +795,15 @@ void Tfr_uvoz_tablice::bt_spremi_mapiranjeClick()
     fillSavedMappings();
     cb_mapiranje->setCurrentIndex(cb_mapiranje->findText(mapping.name));
     m_appliedName = mapping.name;
-    prikaziRezultat();
+    // Saving changes no source: the rows shown stay as they are.
+    prikaziStanje();
 }
 
 // Every row is built and checked before the book changes: a cell that cannot
-// be read appends nothing.
+// be read appends nothing. The rows are those shown, which every change of
+// the mapping builds anew.
 void Tfr_uvoz_tablice::bt_uveziClick()
 {
-    prikaziRezultat();
     if (!m_result.problems.isEmpty()) {
         showMessage(this, QStringLiteral("Neke ćelije tablice nije moguće pročitati; ništa nije uvezeno.\n\n")
                               + problemText(m_result.problems.first())

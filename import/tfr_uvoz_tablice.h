@@ -95,6 +95,7 @@ private:
     void showMapping(const TableMapping &mapping);
     TableMapping currentMapping() const;
     void prikaziRezultat();
+    void prikaziStanje();
     void fitTitleHeight();
     void askDateFormats(const QList<int> &columns, const SheetTable &table, int headingRows, QMap<int, QString> &formats);
     QStringList bookTitles() const;

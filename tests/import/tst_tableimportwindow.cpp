@@ -11,6 +11,7 @@
 #include "workbookbuilder.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -128,6 +129,7 @@ void TestTableImportWindow::mappedOnceThenOfferedNextMonth()
     QCOMPARE(m_book.cell(5, 2), "99,00 USD");
     QCOMPARE(m_book.cell(1, 2), "04.03.2025");
     QVERIFY(QFile::exists(mappingFolder(AppFolders(MapaSustava()).programFolder(), "101") + "/Kupci mjesečno.json"));
+    QCOMPARE(m_window->lb_stanje->text(), "Mapiranje \"Kupci mjesečno\". Redaka za uvoz: 2");
 
     // The import is one step back.
     QCOMPARE(m_history.undoText(), "Uvoz iz tablice");
