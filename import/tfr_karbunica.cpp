@@ -1,6 +1,7 @@
 #include "tfr_karbunica.h"
 
 #include "bookhistory.h"
+#include "importappend.h"
 
 #include "importsettings.h"
 #include "looks.h"
@@ -22,16 +23,6 @@ namespace {
 
 const QString kSection = QStringLiteral("Postavke");
 const QString kFolderKey = QStringLiteral("Mapa");
-
-// A few numbers are enough for the user to recognise the documents.
-QString repeatedDocumentsQuestion(const QStringList &numbers)
-{
-    constexpr int kShown = 10;
-    QString list = numbers.mid(0, kShown).join(QStringLiteral(", "));
-    if (numbers.size() > kShown)
-        list += QStringLiteral(" i još %1").arg(numbers.size() - kShown);
-    return QStringLiteral("Dokumenti %1 su već uvezeni. Uvesti ih ponovno?").arg(list);
-}
 
 } // namespace
 
@@ -286,15 +277,8 @@ void Tfr_karbunica::importDocuments(const ImportKind &kind)
         showMessage(this, error);
         return;
     }
-    const QStringList repeated = alreadyImported(*m_book, built->rows);
-    if (!repeated.isEmpty() && !askYesNo(this, repeatedDocumentsQuestion(repeated), AnswerByDefault::No))
+    if (!appendAskingFirst(this, *m_book, *m_history, QStringLiteral("Uvoz"), built->rows))
         return;
-    bool appended = false;
-    m_history->record(QStringLiteral("Uvoz"), [&] { appended = appendImportedRows(*m_book, built->rows, error); });
-    if (!appended) {
-        showError(this, error);
-        return;
-    }
     Q_EMIT rowsImported();
     showMessage(this, QStringLiteral("Broj uvezenih redova: %1").arg(built->rows.size()));
 }

@@ -5,6 +5,7 @@
 #include "clientimport.h"
 #include "combos.h"
 #include "fieldpanels.h"
+#include "importappend.h"
 #include "mappedrowsmodel.h"
 #include "messages.h"
 #include "savedialog.h"
@@ -138,19 +139,6 @@ QString stateText(bool hasTable, int tableRows, bool hasSource, const MappedRows
         .arg(result.rows.size())
         .arg(result.problems.size());
 }
-
-// A few numbers are enough for the user to recognise the documents.
-QString repeatedDocumentsQuestion(const QStringList &numbers)
-{
-    constexpr int kShown = 10;
-    QString list = numbers.mid(0, kShown).join(QStringLiteral(", "));
-    if (numbers.size() > kShown)
-        list += QStringLiteral(" i još %1").arg(numbers.size() - kShown);
-    if (numbers.size() == 1)
-        return QStringLiteral("Dokument %1 već je u knjizi. Uvesti ga ponovno?").arg(list);
-    return QStringLiteral("Dokumenti %1 već su u knjizi. Uvesti ih ponovno?").arg(list);
-}
-
 } // namespace
 
 Tfr_uvoz_tablice::Tfr_uvoz_tablice(TextGridModel *book, BookHistory *history, const AppFolders &folders, QWidget *parent)
@@ -816,16 +804,8 @@ void Tfr_uvoz_tablice::bt_uveziClick()
         showMessage(this, QStringLiteral("Tablica ne daje nijedan redak za uvoz."));
         return;
     }
-    const QStringList repeated = alreadyImported(*m_book, m_result.rows);
-    if (!repeated.isEmpty() && !askYesNo(this, repeatedDocumentsQuestion(repeated), AnswerByDefault::No))
+    if (!appendAskingFirst(this, *m_book, *m_history, QStringLiteral("Uvoz iz tablice"), m_result.rows))
         return;
-    QString error;
-    bool appended = false;
-    m_history->record(QStringLiteral("Uvoz iz tablice"), [&] { appended = appendImportedRows(*m_book, m_result.rows, error); });
-    if (!appended) {
-        showError(this, error);
-        return;
-    }
     Q_EMIT rowsImported();
     // A named mapping is kept for next month's table.
     if (!ed_naziv->text().trimmed().isEmpty() && !m_company.isEmpty())

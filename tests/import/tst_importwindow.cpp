@@ -134,7 +134,7 @@ void TestImportWindow::secondPressAsksFirst()
     {
         MessageBoxAnswerer answerer({"Ne"});
         QTest::mouseClick(pokreni, Qt::LeftButton);
-        QCOMPARE(answerer.texts, QStringList({"Dokumenti D-1 su već uvezeni. Uvesti ih ponovno?"}));
+        QCOMPARE(answerer.texts, QStringList({"Dokument D-1 već je u knjizi. Uvesti ga ponovno?"}));
     }
     QCOMPARE(m_book.rowCount(), 2);
     {
