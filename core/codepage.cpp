@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 
 namespace {
@@ -11,15 +12,31 @@ namespace {
 constexpr const char *kCodePage = "windows-1250";
 constexpr QStringView kEndOfFile = u"\x1A";
 
-// Which UTF-16 code units the code page holds, learned from the decoder itself.
+// Each byte's character, learned from the decoder itself once: a client's
+// CSV decodes every field on its own, and opening a decoder costs more than
+// the field.
+const std::array<QChar, 256> &cp1250Chars()
+{
+    static const std::array<QChar, 256> chars = [] {
+        QByteArray all(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b)
+            all[b] = static_cast<char>(b);
+        QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
+        const QString decoded = decoder.decode(all);
+        std::array<QChar, 256> table{};
+        for (int b = 0; b < 256; ++b)
+            table[b] = b < decoded.size() ? decoded.at(b) : QChar(u'?');
+        return table;
+    }();
+    return chars;
+}
+
+// Which UTF-16 code units the code page holds.
 const std::bitset<65536> &cp1250Units()
 {
     static const std::bitset<65536> units = [] {
         std::bitset<65536> set;
-        QByteArray all(256, Qt::Uninitialized);
-        for (int b = 0; b < 256; ++b)
-            all[b] = static_cast<char>(b);
-        for (QChar c : decodeCp1250(all))
+        for (QChar c : cp1250Chars())
             set.set(c.unicode());
         return set;
     }();
@@ -67,8 +84,12 @@ QChar reducedChar(QChar c)
 
 QString decodeCp1250(QByteArrayView bytes)
 {
-    QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
+    if (bytes.isEmpty())
+        return {};
+    const std::array<QChar, 256> &chars = cp1250Chars();
+    QString text(bytes.size(), Qt::Uninitialized);
+    std::transform(bytes.begin(), bytes.end(), text.data(), [&chars](char byte) { return chars[uchar(byte)]; });
+    return text;
 }
 
 QByteArray encodeCp1250(QStringView text)
