@@ -24,8 +24,11 @@ constexpr qint64 kLargestCellCount = 10'000'000;
 const QByteArray kOle2Magic = QByteArray::fromHex("D0CF11E0A1B11AE1");
 const QByteArray kUtf8Bom = QByteArray::fromHex("EFBBBF");
 
+// Most fields hold no line break and pass without the three replacements.
 QString lineBreaksAsCells(QString text)
 {
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'\r' || c == u'\n'; }))
+        return text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     return text.replace(u'\n', QStringLiteral("\r\n"));
 }
