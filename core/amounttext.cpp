@@ -127,7 +127,7 @@ QString withThousandsMarks(QStringView digits)
 // Below 10^13 with at most two decimals an amount is written digit by
 // digit, in one allocation: a double holds it to the cent, so going through
 // one gives the same text, only slower over the cells of a whole table.
-std::optional<QString> exactAmountText(const NumberParts &parts, std::optional<QStringView> currency = std::nullopt)
+std::optional<QString> exactAmountText(const NumberParts &parts, std::optional<QStringView> currency)
 {
     constexpr qsizetype kExactWholeDigits = 13;
     QStringView whole = parts.whole;
@@ -174,36 +174,46 @@ QString formatAmountNumber(double amount)
     return amount < 0 && !roundsToZero ? u'-' + unsignedText : unsignedText;
 }
 
-std::optional<QString> stringBroj(const QString &text)
+namespace {
+
+// The amount as the program writes it, followed by a blank and the currency
+// code when one is given.
+std::optional<QString> amountText(const QString &text, std::optional<QStringView> currency)
 {
+    const auto withCurrency = [currency](QString amount) {
+        if (currency)
+            amount.append(u' ').append(*currency);
+        return amount;
+    };
     if (text.isEmpty())
-        return formatAmountNumber(0);
+        return withCurrency(formatAmountNumber(0));
     // Most cells have one mark at most, before two decimals at most: read in
     // place. A single mark before three digits may be a thousands mark, which
     // the exact writing refuses, so that the general reading tells.
     if (const std::optional<NumberParts> plain = numberParts(text, u",."))
-        if (std::optional<QString> exact = exactAmountText(*plain))
+        if (std::optional<QString> exact = exactAmountText(*plain, currency))
             return exact;
     const PlainNumber digits = withPlainDecimalPoint(withoutBlanks(text));
     const QStringView plain(digits.constData(), digits.size());
     const std::optional<NumberParts> parts = numberParts(plain, u".");
     if (!parts)
         return std::nullopt;
-    if (std::optional<QString> exact = exactAmountText(*parts))
+    if (std::optional<QString> exact = exactAmountText(*parts, currency))
         return exact;
     const double amount = plain.toDouble();
     if (!isWritableAmount(amount))
         return std::nullopt;
-    return formatAmountNumber(amount);
+    return withCurrency(formatAmountNumber(amount));
+}
+
+} // namespace
+
+std::optional<QString> stringBroj(const QString &text)
+{
+    return amountText(text, std::nullopt);
 }
 
 std::optional<QString> amountWithCurrency(const QString &text, QStringView code)
 {
-    if (const std::optional<NumberParts> plain = numberParts(text, u",."))
-        if (std::optional<QString> exact = exactAmountText(*plain, code))
-            return exact;
-    std::optional<QString> amount = stringBroj(text);
-    if (amount)
-        amount->append(u' ').append(code);
-    return amount;
+    return amountText(text, code);
 }

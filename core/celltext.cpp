@@ -12,8 +12,9 @@ constexpr char kTab = '\t';
 constexpr char kBackspace = '\b';
 constexpr char kCtrlZ = 26;
 
-// The code page as tables learned once from the decoder: a book of a hundred
-// thousand rows is converted cell by cell without a converter call per cell.
+// Each character's byte, learned once from the decoder's characters: a book
+// of a hundred thousand rows is written cell by cell without a converter call
+// per cell.
 class Cp1250Tables {
 public:
     static const Cp1250Tables &instance()
@@ -22,26 +23,17 @@ public:
         return tables;
     }
 
-    QChar toUnicode(char byte) const { return m_toUnicode[static_cast<uchar>(byte)]; }
-
     // 0 when the code page lacks the character.
     char toByte(QChar c) const { return c.unicode() < 0x80 ? char(c.unicode()) : m_toByte[c.unicode()]; }
 
 private:
     Cp1250Tables()
     {
-        QByteArray all(256, Qt::Uninitialized);
-        for (int b = 0; b < 256; ++b)
-            all[b] = static_cast<char>(b);
-        const QString decoded = decodeCp1250(all);
-        for (int b = 0; b < 256; ++b) {
-            m_toUnicode[b] = decoded.at(b);
-            if (b >= 0x80)
-                m_toByte[decoded.at(b).unicode()] = static_cast<char>(b);
-        }
+        const std::array<QChar, 256> &chars = cp1250Chars();
+        for (int b = 0x80; b < 256; ++b)
+            m_toByte[chars[b].unicode()] = static_cast<char>(b);
     }
 
-    std::array<QChar, 256> m_toUnicode{};
     std::array<char, 65536> m_toByte{};
 };
 
@@ -78,14 +70,14 @@ QByteArrayView cellTextBytes(QByteArrayView bytes, qsizetype offset)
 
 QString decodedCellText(QByteArrayView bytes)
 {
-    const Cp1250Tables &tables = Cp1250Tables::instance();
+    const std::array<QChar, 256> &chars = cp1250Chars();
     const bool unescape = bytes.contains(kBackspace);
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
     for (char byte : bytes) {
         if (unescape && (byte == kTab || byte == kBackspace))
             byte = byte == kTab ? kCR : kLF;
-        *out++ = tables.toUnicode(byte);
+        *out++ = chars[static_cast<uchar>(byte)];
     }
     return text;
 }

@@ -12,25 +12,6 @@ namespace {
 constexpr const char *kCodePage = "windows-1250";
 constexpr QStringView kEndOfFile = u"\x1A";
 
-// Each byte's character, learned from the decoder itself once: a client's
-// CSV decodes every field on its own, and opening a decoder costs more than
-// the field.
-const std::array<QChar, 256> &cp1250Chars()
-{
-    static const std::array<QChar, 256> chars = [] {
-        QByteArray all(256, Qt::Uninitialized);
-        for (int b = 0; b < 256; ++b)
-            all[b] = static_cast<char>(b);
-        QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
-        const QString decoded = decoder.decode(all);
-        std::array<QChar, 256> table{};
-        for (int b = 0; b < 256; ++b)
-            table[b] = b < decoded.size() ? decoded.at(b) : QChar(u'?');
-        return table;
-    }();
-    return chars;
-}
-
 // Which UTF-16 code units the code page holds.
 const std::bitset<65536> &cp1250Units()
 {
@@ -81,6 +62,24 @@ QChar reducedChar(QChar c)
 }
 
 } // namespace
+
+// Learned from the decoder itself once: a client's CSV decodes every field
+// on its own, and opening a decoder costs more than the field.
+const std::array<QChar, 256> &cp1250Chars()
+{
+    static const std::array<QChar, 256> chars = [] {
+        QByteArray all(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b)
+            all[b] = static_cast<char>(b);
+        QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
+        const QString decoded = decoder.decode(all);
+        std::array<QChar, 256> table{};
+        for (int b = 0; b < 256; ++b)
+            table[b] = b < decoded.size() ? decoded.at(b) : QChar(u'?');
+        return table;
+    }();
+    return chars;
+}
 
 QString decodeCp1250(QByteArrayView bytes)
 {

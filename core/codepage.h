@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QChar>
 #include <QString>
 #include <QStringList>
+
+#include <array>
 
 // Windows-1250 exists only at the file boundary; inside, text is QString.
 // Every byte 0..255 decodes to one character and encodes back to the same
 // byte, the five bytes the code page leaves undefined included.
 QString decodeCp1250(QByteArrayView bytes);
+// Each byte's character.
+const std::array<QChar, 256> &cp1250Chars();
 QByteArray encodeCp1250(QStringView text);
 
 // True when the code page holds the character.

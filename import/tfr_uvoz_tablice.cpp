@@ -139,6 +139,7 @@ QString stateText(bool hasTable, int tableRows, bool hasSource, const MappedRows
         .arg(result.rows.size())
         .arg(result.problems.size());
 }
+
 } // namespace
 
 Tfr_uvoz_tablice::Tfr_uvoz_tablice(TextGridModel *book, BookHistory *history, const AppFolders &folders, QWidget *parent)
