@@ -37,23 +37,36 @@ private:
     std::array<char, 65536> m_toByte{};
 };
 
-// False, with out as it was, when the code page lacks a character of the text
-// or the text holds a byte the reader takes for structure.
-bool appendEncoded(QByteArray &out, QStringView text, bool escape)
+enum class Encoding { Done, Refused, NeedsEscape };
+
+// Refused, with out as it was, when the code page lacks a character of the
+// text or the text holds a byte the reader takes for structure; likewise
+// NeedsEscape for a CR met while not escaping, so that a text is looked at
+// once when it has none, as most have.
+Encoding appendEncoded(QByteArray &out, QStringView text, bool escape)
 {
     const Cp1250Tables &tables = Cp1250Tables::instance();
     const qsizetype start = out.size();
     out.resize(start + text.size());
     char *byte = out.data() + start;
     for (QChar c : text) {
+        // Printable ASCII, most of every text, is its own byte.
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7F) {
+            *byte++ = char(c.unicode());
+            continue;
+        }
         const char encoded = tables.toByte(c);
         if ((encoded == 0 && c.unicode() != 0) || encoded == kCtrlZ || encoded == kBackspace) {
             out.truncate(start);
-            return false;
+            return Encoding::Refused;
+        }
+        if (encoded == kCR && !escape) {
+            out.truncate(start);
+            return Encoding::NeedsEscape;
         }
         *byte++ = !escape ? encoded : encoded == kCR ? kTab : encoded == kLF ? kBackspace : encoded;
     }
-    return true;
+    return Encoding::Done;
 }
 
 // Ctrl-Z would end the file there, and a BS would turn the text's tabs into
@@ -84,9 +97,11 @@ QString decodedCellText(QByteArrayView bytes)
 
 void appendCellText(QByteArray &out, const QString &text)
 {
-    const bool escape = text.contains(QLatin1Char(kCR));
-    if (!appendEncoded(out, text, escape))
-        appendEncoded(out, reduceForCodePage(text, kReservedInCells), escape);
+    Encoding encoding = appendEncoded(out, text, false);
+    if (encoding == Encoding::NeedsEscape)
+        encoding = appendEncoded(out, text, true);
+    if (encoding == Encoding::Refused)
+        appendEncoded(out, reduceForCodePage(text, kReservedInCells), text.contains(QLatin1Char(kCR)));
 }
 
 // Without a BS nothing is unescaped, and the text has no CR to escape. With
