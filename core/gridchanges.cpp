@@ -17,7 +17,7 @@ void GridChanges::add(GridChange change)
 // them, and further rows inserted right below them.
 bool GridChanges::absorbIntoInsertedRows(const GridChange &change)
 {
-    if (m_openRows < 0)
+    if (m_openRows < 0 || !m_changes[m_openRows].rows.isEmpty() || !change.rows.isEmpty())
         return false;
     GridChange &rows = m_changes[m_openRows];
     const qsizetype columns = rows.cells.size() / rows.count;
@@ -74,7 +74,10 @@ void GridChanges::redo(TextGridModel &book) const
             book.setCell(change.column, change.row, change.after);
             break;
         case GridChange::RowsInserted:
-            book.insertFilledRows(change.row, change.count, change.cells);
+            if (change.rows.isEmpty())
+                book.insertFilledRows(change.row, change.count, change.cells);
+            else
+                book.insertFilledRows(change.row, change.rows);
             break;
         case GridChange::RowsRemoved:
             book.removeRows(change.row, change.count);

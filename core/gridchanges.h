@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cellrows.h"
+
 #include <QList>
 #include <QString>
 
@@ -22,6 +24,8 @@ struct GridChange {
     QString after{};
     // Row by row, every column.
     QList<QString> cells{};
+    // Inserted rows given as cell bytes, kept so rather than as texts.
+    CellRows rows{};
 };
 
 // What one step did to the grid, in order, able to take it back and do it

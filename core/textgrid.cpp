@@ -71,6 +71,24 @@ struct TextGrid::Block {
             }
     }
 
+    // Rows of cell bytes into empty rows from `first` on.
+    void fillEmpty(qsizetype first, int columns, const CellRows &from, qsizetype fromRow, int count)
+    {
+        const bool adopt = (bytes.isNull() || keepsBytes(from.bytes())) && from.bytes().size() <= kMaxKeptBytes;
+        if (adopt)
+            bytes = from.bytes();
+        const int shared = std::min(columns, from.columnCount());
+        for (int r = 0; r < count; ++r)
+            for (int c = 0; c < shared; ++c) {
+                const quint32 place = from.place(fromRow + r, c);
+                const qsizetype at = first + qsizetype(r) * columns + c;
+                if (place != 0 && adopt)
+                    cells[at] = place;
+                else if (place != 0)
+                    set(at, from.cell(fromRow + r, c));
+            }
+    }
+
     void setFromBytes(qsizetype at, const QByteArray &source, qsizetype offset)
     {
         if (!keepsBytes(source)) {
@@ -257,6 +275,19 @@ void TextGrid::insertRows(int row, int count, const QList<QString> &cells)
         const int rows = std::min(count - r, block.rows - at.row);
         block.fillEmpty(qsizetype(at.row) * m_columns, cells.constData() + qsizetype(r) * m_columns, qsizetype(rows) * m_columns);
         r += rows;
+    }
+}
+
+void TextGrid::insertRows(int row, const CellRows &rows)
+{
+    const int count = int(rows.size());
+    insertEmptyRows(row, count);
+    for (int r = 0; r < count;) {
+        const Place at = place(row + r);
+        Block &block = writableBlock(at.block);
+        const int filled = std::min(count - r, block.rows - at.row);
+        block.fillEmpty(qsizetype(at.row) * m_columns, m_columns, rows, r, filled);
+        r += filled;
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cellrows.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -59,6 +61,9 @@ public:
     void insertRows(int row, int count);
     // Rows holding the cells, row by row.
     void insertRows(int row, int count, const QList<QString> &cells);
+    // Rows of cell bytes, cut or filled to the grid's width. Rows that get
+    // blocks of their own keep the bytes; others take the texts.
+    void insertRows(int row, const CellRows &rows);
     // The cells of the rows, row by row.
     QList<QString> rowCells(int row, int count) const;
     void removeRows(int row, int count);

@@ -128,6 +128,17 @@ void TextGridModel::insertFilledRows(int row, int count, const QList<QString> &c
     record({.kind = GridChange::RowsInserted, .row = row, .count = count, .cells = cells});
 }
 
+void TextGridModel::insertFilledRows(int row, const CellRows &rows)
+{
+    if (rows.isEmpty())
+        return;
+    const int count = int(rows.size());
+    beginInsertRows({}, row, row + count - 1);
+    m_grid.insertRows(row, rows);
+    endInsertRows();
+    record({.kind = GridChange::RowsInserted, .row = row, .count = count, .rows = rows});
+}
+
 bool TextGridModel::removeRows(int row, int count, const QModelIndex &parent)
 {
     if (parent.isValid() || count < 1 || row < 0 || row + count > m_grid.rowCount())

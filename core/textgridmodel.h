@@ -42,6 +42,7 @@ public:
     void setRowCount(int rows);
     // Rows holding the cells, row by row, every column.
     void insertFilledRows(int row, int count, const QList<QString> &cells);
+    void insertFilledRows(int row, const CellRows &rows);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -96,6 +96,12 @@ void TestGridChanges::undoGivesTheGridBeforeAndRedoTheGridAfter_data()
             for (int column = 1; column < 5; ++column)
                 m.setCell(column, row, QStringLiteral("%1/%2").arg(row).arg(column));
     });
+    QTest::newRow("imported rows twice, a cell changed between") << Change([](TextGridModel &m) {
+        m.insertFilledRows(4, CellRows({{"4", "04.02.2012", "2,00 EUR"}, {"5", "", "Čakovec"}}));
+        m.setCell(1, 5, "05.02.2012");
+        m.insertFilledRows(6, CellRows(QList<QStringList>{{"6", "06.02.2012"}}));
+        m.insertFilledRows(2, CellRows(QList<QStringList>{{"2a"}}));
+    });
     QTest::newRow("rows removed after rows appended") << Change([](TextGridModel &m) {
         appendEntries(m, 3);
         m.removeRows(1, 2);

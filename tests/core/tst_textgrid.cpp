@@ -1,4 +1,5 @@
 #include "cellfile.h"
+#include "cellrows.h"
 #include "gridsupport.h"
 #include "textgrid.h"
 
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void everyChangeMatchesAPlainTable();
     void aCopyKeepsItsTextsWhileTheGridChanges();
     void readingKeptBytesIntoAGridThatHoldsOthersKeepsBoth();
+    void importedRowsAreSavedAsTheirBytes();
 };
 
 // Inserts, removals and edits land across block borders, in rows read from
@@ -70,7 +72,7 @@ void TestTextGrid::everyChangeMatchesAPlainTable()
     for (int step = 0; step < 120; ++step) {
         const int rows = grid.rowCount();
         const int row = random.bounded(rows + 1);
-        switch (random.bounded(5)) {
+        switch (random.bounded(6)) {
         case 0: {
             const int count = random.bounded(1, 2500);
             QList<QString> cells;
@@ -96,6 +98,17 @@ void TestTextGrid::everyChangeMatchesAPlainTable()
             grid.clearRows(row, row + count - 1);
             for (int r = row; r < row + count; ++r)
                 table[r] = QStringList(kColumns);
+            break;
+        }
+        case 3: {
+            // Imported rows, given as cell bytes; some wider than the grid.
+            QList<QStringList> texts(random.bounded(1, 2500));
+            for (QStringList &texts : texts)
+                for (int c = 0; c < kColumns + 1; ++c)
+                    texts << randomText(random);
+            grid.insertRows(row, CellRows(texts));
+            for (qsizetype r = 0; r < texts.size(); ++r)
+                table.insert(table.begin() + row + r, texts[r].first(kColumns));
             break;
         }
         default: {
@@ -159,6 +172,31 @@ void TestTextGrid::readingKeptBytesIntoAGridThatHoldsOthersKeepsBoth()
     QCOMPARE(grid.cell(0, 2999), QString("7"));
     QCOMPARE(cellFileBytes(grid), QByteArray("2,3000\r\ncw 0,40\r\ncw 1,80\r\n0,0,R. br.\r\n1,0,Datum uvoza\r\n"
                                              "0,2999,7\r\n"));
+}
+
+// Imported rows are held as the bytes a cell file holds, reduced as saving
+// reduces them; a grid keeps those bytes and saves them as typed rows save.
+void TestTextGrid::importedRowsAreSavedAsTheirBytes()
+{
+    const CellRows rows({{"", "Čakovec d.o.o.", "a\r\nb"},
+                         {"", QString("España ") + QChar(0x1A) + QChar(0x08), "1.234,50 EUR", "past the grid"}});
+    QCOMPARE(rows.bytes(), QByteArray("\r\xC8" "akovec d.o.o.\ra\t\bb\rEspana ??\r1.234,50 EUR\rpast the grid\r"));
+    QCOMPARE(rows.cell(1, 1), QString("Espana ??"));
+    QCOMPARE(rows.row(0), QStringList({"", "Čakovec d.o.o.", "a\r\nb", ""}));
+
+    const QByteArray titles("3,3\r\ncw 0,64\r\ncw 1,64\r\ncw 2,64\r\n0,0,R. br.\r\n");
+    const QByteArray imported("1,1,\xC8" "akovec d.o.o.\r\n2,1,a\t\bb\r\n1,2,Espana ??\r\n2,2,1.234,50 EUR\r\n");
+    // Into a grid as typed, whose block takes the bytes, and into one read
+    // from a file, whose block keeps the file's bytes and takes the texts.
+    for (const bool read : {false, true}) {
+        TextGrid grid(kDefaultWidth, 3, 1);
+        grid.setCell(0, 0, "R. br.");
+        if (read)
+            QVERIFY(readKeptCellBytes(cellFileBytes(grid), grid));
+        grid.insertRows(1, rows);
+        QCOMPARE(grid.cell(1, 2), QString("Espana ??"));
+        QCOMPARE(cellFileBytes(grid), titles + imported);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestTextGrid)
