@@ -125,23 +125,22 @@ QString withThousandsMarks(QStringView digits)
 }
 
 // Below 10^13 with at most two decimals an amount is written digit by
-// digit, in one allocation: a double holds it to the cent, so going through
-// one gives the same text, only slower over the cells of a whole table.
-std::optional<QString> exactAmountText(const NumberParts &parts, std::optional<QStringView> currency)
+// digit, in place: a double holds it to the cent, so going through one
+// gives the same text, only slower over the cells of a whole table.
+bool appendExactAmount(QString &out, const NumberParts &parts)
 {
     constexpr qsizetype kExactWholeDigits = 13;
     QStringView whole = parts.whole;
     while (!whole.isEmpty() && whole[0] == u'0')
         whole = whole.sliced(1);
     if (parts.decimals.size() > 2 || whole.size() > kExactWholeDigits)
-        return std::nullopt;
+        return false;
     const auto isZero = [](QChar c) { return c == u'0'; };
     const bool zero = whole.isEmpty() && std::all_of(parts.decimals.begin(), parts.decimals.end(), isZero);
     const bool minus = parts.negative && !zero;
-    const qsizetype length = qsizetype(minus) + std::max<qsizetype>(whole.size(), 1) + thousandsMarks(whole) + 3
-                             + (currency ? 1 + currency->size() : 0);
-    QString text(length, Qt::Uninitialized);
-    QChar *at = text.data();
+    const qsizetype start = out.size();
+    out.resize(start + qsizetype(minus) + std::max<qsizetype>(whole.size(), 1) + thousandsMarks(whole) + 3);
+    QChar *at = out.data() + start;
     if (minus)
         *at++ = u'-';
     if (whole.isEmpty())
@@ -149,12 +148,8 @@ std::optional<QString> exactAmountText(const NumberParts &parts, std::optional<Q
     at = writeWithThousandsMarks(at, whole);
     *at++ = u',';
     at = std::copy(parts.decimals.begin(), parts.decimals.end(), at);
-    at = std::fill_n(at, 2 - parts.decimals.size(), u'0');
-    if (currency) {
-        *at++ = u' ';
-        std::copy(currency->begin(), currency->end(), at);
-    }
-    return text;
+    std::fill_n(at, 2 - parts.decimals.size(), u'0');
+    return true;
 }
 
 } // namespace
@@ -174,46 +169,38 @@ QString formatAmountNumber(double amount)
     return amount < 0 && !roundsToZero ? u'-' + unsignedText : unsignedText;
 }
 
-namespace {
-
-// The amount as the program writes it, followed by a blank and the currency
-// code when one is given.
-std::optional<QString> amountText(const QString &text, std::optional<QStringView> currency)
+bool appendAmount(QString &out, const QString &text, std::optional<QStringView> currency)
 {
-    const auto withCurrency = [currency](QString amount) {
-        if (currency)
-            amount.append(u' ').append(*currency);
-        return amount;
-    };
-    if (text.isEmpty())
-        return withCurrency(formatAmountNumber(0));
-    // Most cells have one mark at most, before two decimals at most: read in
-    // place. A single mark before three digits may be a thousands mark, which
-    // the exact writing refuses, so that the general reading tells.
-    if (const std::optional<NumberParts> plain = numberParts(text, u",."))
-        if (std::optional<QString> exact = exactAmountText(*plain, currency))
-            return exact;
-    const PlainNumber digits = withPlainDecimalPoint(withoutBlanks(text));
-    const QStringView plain(digits.constData(), digits.size());
-    const std::optional<NumberParts> parts = numberParts(plain, u".");
-    if (!parts)
-        return std::nullopt;
-    if (std::optional<QString> exact = exactAmountText(*parts, currency))
-        return exact;
-    const double amount = plain.toDouble();
-    if (!isWritableAmount(amount))
-        return std::nullopt;
-    return withCurrency(formatAmountNumber(amount));
+    const bool written = [&] {
+        if (text.isEmpty()) {
+            out.append(formatAmountNumber(0));
+            return true;
+        }
+        // Most cells have one mark at most, before two decimals at most: read
+        // in place. A single mark before three digits may be a thousands mark,
+        // which the exact writing refuses, so that the general reading tells.
+        if (const std::optional<NumberParts> plain = numberParts(text, u",."); plain && appendExactAmount(out, *plain))
+            return true;
+        const PlainNumber digits = withPlainDecimalPoint(withoutBlanks(text));
+        const QStringView plain(digits.constData(), digits.size());
+        const std::optional<NumberParts> parts = numberParts(plain, u".");
+        if (!parts)
+            return false;
+        if (appendExactAmount(out, *parts))
+            return true;
+        const double amount = plain.toDouble();
+        if (!isWritableAmount(amount))
+            return false;
+        out.append(formatAmountNumber(amount));
+        return true;
+    }();
+    if (written && currency)
+        out.append(u' ').append(*currency);
+    return written;
 }
-
-} // namespace
 
 std::optional<QString> stringBroj(const QString &text)
 {
-    return amountText(text, std::nullopt);
-}
-
-std::optional<QString> amountWithCurrency(const QString &text, QStringView code)
-{
-    return amountText(text, code);
+    QString amount;
+    return appendAmount(amount, text, std::nullopt) ? std::optional<QString>(amount) : std::nullopt;
 }

@@ -18,6 +18,7 @@ bool isWritableAmount(double amount);
 // is not a number (letters, two decimal separators, blanks only).
 std::optional<QString> stringBroj(const QString &text);
 
-// stringBroj's amount, a blank and the currency code, as an imported row
-// gives it: in one allocation, which counts over the rows of a whole table.
-std::optional<QString> amountWithCurrency(const QString &text, QStringView code);
+// stringBroj's amount appended to out, then a blank and the currency code
+// when one is given, as an imported row gives it: written in place, which
+// counts over the rows of a whole table. False when the text is not a number.
+bool appendAmount(QString &out, const QString &text, std::optional<QStringView> currency);

@@ -23,27 +23,17 @@ QString PrelomiTekst(const QString &text)
     return wrapped;
 }
 
-// Written in one allocation: asked for two columns of every imported row.
+QStringView compositeSeparator(bool empty, bool droppedWhenEmpty, bool last)
+{
+    return last || (empty && droppedWhenEmpty) ? QStringView() : QStringView(u"; ");
+}
+
 QString compositeLine(std::span<const SubFieldText> parts)
 {
-    const auto kept = [&](qsizetype i) { return !parts[i].droppedWhenEmpty || !parts[i].text.isEmpty(); };
-    const qsizetype count = qsizetype(parts.size());
-    const auto separated = [&](qsizetype i) { return i + 1 < count; };
-    qsizetype length = 0;
-    for (qsizetype i = 0; i < count; ++i)
-        if (kept(i))
-            length += parts[i].text.size() + (separated(i) ? 2 : 0);
-    QString line(length, Qt::Uninitialized);
-    QChar *at = line.data();
-    for (qsizetype i = 0; i < count; ++i) {
-        if (!kept(i))
-            continue;
-        at = std::copy(parts[i].text.cbegin(), parts[i].text.cend(), at);
-        if (separated(i)) {
-            *at++ = u';';
-            *at++ = u' ';
-        }
-    }
+    QString line;
+    for (size_t i = 0; i < parts.size(); ++i)
+        line.append(parts[i].text)
+            .append(compositeSeparator(parts[i].text.isEmpty(), parts[i].droppedWhenEmpty, i + 1 == parts.size()));
     return line;
 }
 

@@ -21,6 +21,9 @@ struct SubFieldText {
 // The line an insert button adds: the parts joined by "; " (each part
 // followed by it but the last).
 QString compositeLine(std::span<const SubFieldText> parts);
+// What follows a part's text in its line: "; ", or nothing after the last
+// part and after an empty part that is dropped. For lines written in place.
+QStringView compositeSeparator(bool empty, bool droppedWhenEmpty, bool last);
 
 // Dates in cells: dd.MM.yyyy on every machine; d.M.yyyy and a trailing dot
 // are read too. An unreadable text gives an invalid date.

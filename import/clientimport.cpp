@@ -227,20 +227,14 @@ QString cellMessage(const TableMapping &mapping, const ClientTables &tables, con
     return message.arg(inPayments ? tables.paymentFile : tables.documentFile, QString::number(problem.sheetRow), problem.text);
 }
 
-// The rows' cells from the row at `from` on, numbered from `firstNumber` and
-// cut or filled to the book's width: new rows go in whole, as one change,
-// rather than cell by cell. Mapped texts are already the code page's.
-QList<QString> gridCells(const QList<QStringList> &rows, qsizetype from, int firstNumber, int columns)
+// The rows from `from` on, numbered from `firstNumber`: new rows go in
+// whole, as one change, rather than cell by cell.
+CellRows numberedFrom(const CellRows &rows, qsizetype from, int firstNumber)
 {
-    QList<QString> cells;
-    cells.reserve((rows.size() - from) * columns);
-    for (qsizetype i = from; i < rows.size(); ++i) {
-        const QStringList &row = rows[i];
-        cells << runningNumberText(firstNumber + int(i - from));
-        for (int column = 1; column < columns; ++column)
-            cells << (column < row.size() ? row[column] : QString());
-    }
-    return cells;
+    CellRows numbered = rows.sliced(from);
+    for (qsizetype row = 0; row < numbered.size(); ++row)
+        numbered.setCell(row, 0, runningNumberText(firstNumber + int(row)));
+    return numbered;
 }
 
 } // namespace
@@ -319,7 +313,7 @@ std::optional<MappedRows> buildImportedRows(const ImportKind &kind, const Client
     return std::nullopt;
 }
 
-QStringList alreadyImported(const TextGridModel &book, const QList<QStringList> &rows)
+QStringList alreadyImported(const TextGridModel &book, const CellRows &rows)
 {
     QSet<QString> inBook;
     for (int row = 1; row < book.rowCount() && book.columnCount() > 2; ++row)
@@ -329,15 +323,15 @@ QStringList alreadyImported(const TextGridModel &book, const QList<QStringList> 
     if (inBook.isEmpty())
         return found;
     QSet<QString> named;
-    for (const QStringList &row : rows)
-        if (const QString number = documentNumber(row.value(2)); inBook.contains(number) && !named.contains(number)) {
+    for (qsizetype row = 0; row < rows.size() && rows.columnCount() > 2; ++row)
+        if (const QString number = documentNumber(rows.cell(row, 2)); inBook.contains(number) && !named.contains(number)) {
             named.insert(number);
             found << number;
         }
     return found;
 }
 
-bool appendImportedRows(TextGridModel &book, const QList<QStringList> &rows, QString &error)
+bool appendImportedRows(TextGridModel &book, const CellRows &rows, QString &error)
 {
     if (rows.isEmpty())
         return true;
@@ -351,13 +345,11 @@ bool appendImportedRows(TextGridModel &book, const QList<QStringList> &rows, QSt
     }
     qsizetype inserted = 0;
     if (intoEmptyEntry) {
-        QStringList entry = rows.first();
+        QStringList entry = rows.row(0);
         entry[0] = runningNumberText(*largest + 1);
         book.setRows(1, {entry});
         inserted = 1;
     }
-    if (inserted < rows.size())
-        book.insertFilledRows(book.rowCount(), int(rows.size() - inserted),
-                              gridCells(rows, inserted, *largest + 1 + int(inserted), book.columnCount()));
+    book.insertFilledRows(book.rowCount(), numberedFrom(rows, inserted, *largest + 1 + int(inserted)));
     return true;
 }

@@ -64,9 +64,9 @@ std::optional<MappedRows> buildImportedRows(const ImportKind &kind, const Client
 
 // The rows' document numbers that already begin an entry's column 2
 // ("number; date"), each once.
-QStringList alreadyImported(const TextGridModel &book, const QList<QStringList> &rows);
+QStringList alreadyImported(const TextGridModel &book, const CellRows &rows);
 
 // Numbers the rows and puts them into the book at once: into its one empty
 // entry, then after its last row. False, with nothing changed, when a running
 // number of the book cannot be read.
-bool appendImportedRows(TextGridModel &book, const QList<QStringList> &rows, QString &error);
+bool appendImportedRows(TextGridModel &book, const CellRows &rows, QString &error);

@@ -17,7 +17,7 @@ QString repeatedDocumentsQuestion(const QStringList &numbers)
 }
 
 bool appendAskingFirst(QWidget *window, TextGridModel &book, BookHistory &history, const QString &stepName,
-                       const QList<QStringList> &rows)
+                       const CellRows &rows)
 {
     const QStringList repeated = alreadyImported(book, rows);
     if (!repeated.isEmpty() && !askYesNo(window, repeatedDocumentsQuestion(repeated), AnswerByDefault::No))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cellrows.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,4 +20,4 @@ QString repeatedDocumentsQuestion(const QStringList &numbers);
 // appends every row as one step back named stepName. False, with the book
 // as it was, when the answer is "Ne" or the append fails (shown).
 bool appendAskingFirst(QWidget *window, TextGridModel &book, BookHistory &history, const QString &stepName,
-                       const QList<QStringList> &rows);
+                       const CellRows &rows);

@@ -29,12 +29,12 @@ int MappedRowsModel::columnCount(const QModelIndex &parent) const
 
 QVariant MappedRowsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_rows[index.row()].size())
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_rows.columnCount())
         return {};
     const auto problem = m_problems.find({index.row(), index.column()});
     switch (role) {
     case Qt::DisplayRole:
-        return problem != m_problems.end() ? problem->shown : m_rows[index.row()][index.column()];
+        return problem != m_problems.end() ? problem->shown : m_rows.cell(index.row(), index.column());
     case Qt::ToolTipRole:
         return problem != m_problems.end() ? QVariant(problem->why) : QVariant();
     case Qt::BackgroundRole:

@@ -22,7 +22,7 @@ public:
 
 private:
     QStringList m_titles;
-    QList<QStringList> m_rows;
+    CellRows m_rows;
     struct Marked {
         QString shown; // the text that could not be read
         QString why;

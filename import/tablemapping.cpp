@@ -2,13 +2,11 @@
 
 #include "amounttext.h"
 #include "catalogue.h"
-#include "codepage.h"
 #include "fieldpanels.h"
 #include "fieldtexts.h"
 
 #include <QDate>
 #include <QHash>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -180,15 +178,17 @@ public:
 
     bool keepsEmptyParts() const { return m_keepEmptyParts; }
 
-    // The field's text for the book, or nothing with a problem recorded.
-    std::optional<QString> value(const FieldSource &source, Input input, int row, const QString &bookColumn)
+    // Appends the field's text for the book to out; false, with a problem
+    // recorded, when the cell cannot be read. The table's texts are copied
+    // rather than shared: counting references to them costs more.
+    bool appendValue(const FieldSource &source, Input input, int row, const QString &bookColumn, QString &out)
     {
         if (source.kind == FieldSource::None || (source.kind == FieldSource::Column && !inTable(source.column)))
-            return QString();
+            return true;
         const bool fromCell = source.kind == FieldSource::Column;
         const QString &raw = fromCell ? m_table.text(source.column, row) : source.text;
         if (isBlank(raw))
-            return QString();
+            return true;
         if (fromCell) {
             if (const CellKind kind = m_table.kind(source.column, row); kind == CellKind::Error || kind == CellKind::Boolean)
                 return problem(source, row, bookColumn, raw,
@@ -197,30 +197,42 @@ public:
         switch (input) {
         case Input::Date: {
             const ColumnDates dates = fromCell ? columnDates(source.column) : ColumnDates{};
-            if (dates.allBookDates)
-                return raw;
-            if (std::optional<QString> date = dateOfText(raw, dates.form))
-                return date;
+            if (dates.allBookDates) {
+                out.append(QStringView(raw));
+                return true;
+            }
+            if (const std::optional<QString> date = dateOfText(raw, dates.form)) {
+                out.append(QStringView(*date));
+                return true;
+            }
             return problem(source, row, bookColumn, raw, CellProblem::NotADate);
         }
         case Input::Amount:
         case Input::Number: {
-            const QString code = input == Input::Amount ? currency(source, row) : QString();
+            const QStringView code = input == Input::Amount ? currency(source, row) : QStringView();
             const bool currencyPlace = m_keepEmptyParts && input == Input::Amount && source.currencyKind != FieldSource::None;
-            const bool numberCell = fromCell && m_table.isNumber(source.column, row);
-            std::optional<QString> amount = numberCell                         ? amountOfCell(m_table, source.column, row)
-                                            : code.isEmpty() && !currencyPlace ? stringBroj(raw)
-                                                                               : amountWithCurrency(raw, code);
-            if (!amount)
-                return problem(source, row, bookColumn, raw, CellProblem::NotAnAmount);
-            return numberCell && (!code.isEmpty() || currencyPlace) ? *amount + u' ' + code : std::move(amount);
+            const std::optional<QStringView> currency =
+                !code.isEmpty() || currencyPlace ? std::optional<QStringView>(code) : std::nullopt;
+            if (fromCell && m_table.isNumber(source.column, row)) {
+                const std::optional<QString> amount = amountOfCell(m_table, source.column, row);
+                if (!amount)
+                    return problem(source, row, bookColumn, raw, CellProblem::NotAnAmount);
+                out.append(*amount);
+                if (currency)
+                    out.append(u' ').append(*currency);
+                return true;
+            }
+            return appendAmount(out, raw, currency) || problem(source, row, bookColumn, raw, CellProblem::NotAnAmount);
         }
         case Input::Year:
+            out.append(QStringView(raw).trimmed());
+            return true;
         case Input::Text:
         case Input::Composite:
             break;
         }
-        return input == Input::Year ? reduceToCp1250(raw.trimmed()) : reduceToCp1250(raw);
+        out.append(QStringView(raw));
+        return true;
     }
 
     bool isEmptyAt(const FieldSource &source, int row) const
@@ -232,16 +244,13 @@ public:
 private:
     bool inTable(int column) const { return column >= 0 && column < m_table.columnCount(); }
 
-    // Shares the cell's text where it needs no trimming, as most codes do.
-    QString currency(const FieldSource &source, int row) const
+    QStringView currency(const FieldSource &source, int row) const
     {
-        static const QString kNone;
-        const QString &code = source.currencyKind == FieldSource::Column && inTable(source.currencyColumn)
-                                  ? m_table.text(source.currencyColumn, row)
-                              : source.currencyKind == FieldSource::Fixed ? source.currencyText
-                                                                          : kNone;
-        const QStringView trimmed = QStringView(code).trimmed();
-        return reduceToCp1250(trimmed.size() == code.size() ? code : trimmed.toString());
+        const QStringView code = source.currencyKind == FieldSource::Column && inTable(source.currencyColumn)
+                                     ? QStringView(m_table.text(source.currencyColumn, row))
+                                 : source.currencyKind == FieldSource::Fixed ? QStringView(source.currencyText)
+                                                                             : QStringView();
+        return code.trimmed();
     }
 
     // Chosen or detected once per column, then asked for every cell. A
@@ -269,8 +278,7 @@ private:
         return {.form = formOfName(fitting.first())};
     }
 
-    std::optional<QString> problem(const FieldSource &source, int row, const QString &bookColumn, const QString &text,
-                                   CellProblem::Fault fault)
+    bool problem(const FieldSource &source, int row, const QString &bookColumn, const QString &text, CellProblem::Fault fault)
     {
         m_out.problems << CellProblem{
             .sheetRow = m_table.sheetRow(row),
@@ -280,7 +288,7 @@ private:
             .text = text,
             .fault = fault,
         };
-        return std::nullopt;
+        return false;
     }
 
     const SheetTable &m_table;
@@ -314,26 +322,32 @@ ColumnInputs inputsOf(int bookKind, int bookColumn)
     return inputs;
 }
 
-// One line of a composite column, joined as its insert button joins it.
-// Sub-fields without a source take no part; nothing at all when every part
-// is empty, unless empty parts keep their places.
-std::optional<QString> compositeValue(FieldReader &reader, const QList<FieldSource> &parts, const QList<Input> &inputs,
-                                      int row, const QString &title)
+// One line of a composite column appended to line, joined as its insert
+// button joins it. Sub-fields without a source take no part; nothing at all
+// when every part is empty, unless empty parts keep their places. False when
+// a part cannot be read, with line then holding parts of it.
+bool appendComposite(FieldReader &reader, const QList<FieldSource> &parts, const QList<Input> &inputs, int row,
+                     const QString &title, QString &line)
 {
-    QVarLengthArray<SubFieldText, 8> texts;
-    bool anyValue = false;
+    const qsizetype count = std::min(parts.size(), inputs.size());
+    qsizetype last = count - 1;
+    while (last >= 0 && !parts[last].isSet())
+        --last;
+    const qsizetype start = line.size();
     bool failed = false;
-    for (int k = 0; k < parts.size() && k < inputs.size(); ++k) {
+    bool anyValue = false;
+    for (qsizetype k = 0; k <= last; ++k) {
         if (!parts[k].isSet())
             continue;
-        std::optional<QString> text = reader.value(parts[k], inputs[k], row, title);
-        failed = failed || !text;
-        anyValue = anyValue || (text && !text->isEmpty());
-        texts.append({std::move(text).value_or(QString()), inputs[k] == Input::Text && !reader.keepsEmptyParts()});
+        const qsizetype partStart = line.size();
+        failed = !reader.appendValue(parts[k], inputs[k], row, title, line) || failed;
+        const bool empty = line.size() == partStart;
+        anyValue = anyValue || !empty;
+        line.append(compositeSeparator(empty, inputs[k] == Input::Text && !reader.keepsEmptyParts(), k == last));
     }
-    if (failed)
-        return std::nullopt;
-    return anyValue || reader.keepsEmptyParts() ? compositeLine(texts) : QString();
+    if (!failed && !anyValue && !reader.keepsEmptyParts())
+        line.truncate(start);
+    return !failed;
 }
 
 // The second table's rows by the text of its match column, in table order.
@@ -363,6 +377,25 @@ bool givesLine(const FieldReader &reader, const LinesMapping &lines, const QList
         anyValue = anyValue || !empty;
     }
     return hasAmount || anyValue;
+}
+
+// The lines of the second table's rows, joined by CR LF; a row that cannot
+// be read gives no line.
+void appendLines(FieldReader &reader, const LinesMapping &lines, const QList<Input> &inputs, const QList<int> &rows,
+                 const QString &title, QString &cell)
+{
+    qsizetype count = 0;
+    for (const int row : rows) {
+        if (!givesLine(reader, lines, inputs, row))
+            continue;
+        const qsizetype start = cell.size();
+        if (count > 0)
+            cell.append(u"\r\n");
+        if (appendComposite(reader, lines.parts, inputs, row, title, cell))
+            ++count;
+        else
+            cell.truncate(start);
+    }
 }
 
 void placeProblems(MappedRows &out, qsizetype from, int row, int column)
@@ -449,8 +482,9 @@ QString problemText(const CellProblem &problem)
 MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const QStringList &bookTitles,
                     const SheetTable *secondTable)
 {
-    MappedRows out;
     const int bookColumns = int(bookTitles.size());
+    MappedRows out;
+    out.rows = CellRows(bookColumns);
     FieldReader reader(table, mapping.headingRows, mapping.dateFormats, mapping.keepEmptyParts, out, out.ambiguousDateColumns);
 
     const LinesMapping *lines = mapping.lines && secondTable ? &*mapping.lines : nullptr;
@@ -466,13 +500,16 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
         columnInputs << inputsOf(mapping.bookKind, column.bookColumn);
     const bool keyed = mapping.keyColumn >= 0 && mapping.keyColumn < table.columnCount();
     out.rows.reserve(std::max(0, table.rowCount() - mapping.headingRows));
+    // Each cell is written here, then into the rows' bytes.
+    QString cell;
     for (int row = mapping.headingRows; row < table.rowCount(); ++row) {
         const QStringView key = keyed ? QStringView(table.text(mapping.keyColumn, row)).trimmed() : QStringView();
         if (mapping.stopAtEmptyKey && keyed && key.isEmpty())
             break;
         if (!rowHasValue(table, row))
             continue;
-        QStringList bookRow(bookColumns);
+        out.rows.appendRow();
+        const qsizetype bookRow = out.rows.size() - 1;
         for (qsizetype c = 0; c < mapping.columns.size(); ++c) {
             const ColumnMapping &column = mapping.columns[c];
             if (column.bookColumn < 1 || column.bookColumn >= bookColumns || (lines && column.bookColumn == lines->bookColumn))
@@ -480,28 +517,22 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
             const ColumnInputs &inputs = columnInputs[c];
             const qsizetype problemsBefore = out.problems.size();
             const QString &title = bookTitles[column.bookColumn];
-            std::optional<QString> text =
-                inputs.input == Input::Composite ? compositeValue(reader, column.parts, inputs.subFields, row, title)
-                : column.parts.isEmpty()         ? QString()
-                                                 : reader.value(column.parts.first(), inputs.input, row, title);
-            bookRow[column.bookColumn] = std::move(text).value_or(QString());
-            placeProblems(out, problemsBefore, int(out.rows.size()), column.bookColumn);
+            cell.resize(0);
+            const bool read = inputs.input == Input::Composite
+                                  ? appendComposite(reader, column.parts, inputs.subFields, row, title, cell)
+                                  : column.parts.isEmpty() || reader.appendValue(column.parts.first(), inputs.input, row, title, cell);
+            if (!read)
+                cell.resize(0);
+            out.rows.setCell(bookRow, column.bookColumn, cell);
+            placeProblems(out, problemsBefore, int(bookRow), column.bookColumn);
         }
         if (lines && lines->bookColumn >= 1 && lines->bookColumn < bookColumns) {
-            QStringList texts;
             const qsizetype problemsBefore = out.problems.size();
-            for (const int lineRow : secondRows.value(key.toString())) {
-                if (!givesLine(lineReader, *lines, lineInputs, lineRow))
-                    continue;
-                const std::optional<QString> line =
-                    compositeValue(lineReader, lines->parts, lineInputs, lineRow, bookTitles[lines->bookColumn]);
-                if (line)
-                    texts << *line;
-            }
-            bookRow[lines->bookColumn] = texts.join(QStringLiteral("\r\n"));
-            placeProblems(out, problemsBefore, int(out.rows.size()), lines->bookColumn);
+            cell.resize(0);
+            appendLines(lineReader, *lines, lineInputs, secondRows.value(key.toString()), bookTitles[lines->bookColumn], cell);
+            out.rows.setCell(bookRow, lines->bookColumn, cell);
+            placeProblems(out, problemsBefore, int(bookRow), lines->bookColumn);
         }
-        out.rows << std::move(bookRow);
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cellrows.h"
 #include "sheettable.h"
 
 #include <QList>
@@ -97,7 +98,7 @@ QString problemText(const CellProblem &problem);
 // The rows a mapping gives, running numbers not yet given, their texts
 // already the code page's; or every cell that could not be read.
 struct MappedRows {
-    QList<QStringList> rows;
+    CellRows rows;
     QList<CellProblem> problems;
     // Columns whose dates can be read in several formats, not chosen yet;
     // of the table and of the second table.

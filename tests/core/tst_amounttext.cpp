@@ -3,6 +3,22 @@
 
 #include <QTest>
 
+namespace {
+
+// The amount written after a text already there, as an imported row writes
+// it; nothing when it is refused, which must leave the text as it was.
+std::optional<QString> appended(const QString &text, QStringView currency)
+{
+    const QString before = QStringLiteral("Iznos: ");
+    QString out = before;
+    const bool written = appendAmount(out, text, currency);
+    if (!out.startsWith(before) || (!written && out != before))
+        return QStringLiteral("pokvaren tekst: ") + out;
+    return written ? std::optional<QString>(out.sliced(before.size())) : std::nullopt;
+}
+
+} // namespace
+
 class TestAmountText : public QObject {
     Q_OBJECT
 
@@ -52,8 +68,8 @@ void TestAmountText::normalisedAmounts()
     QFETCH(QString, amount);
     QCOMPARE(stringBroj(text), std::optional<QString>(amount));
     // An imported amount with its currency, whichever way it is read.
-    QCOMPARE(amountWithCurrency(text, u"EUR"), std::optional<QString>(amount + QStringLiteral(" EUR")));
-    QCOMPARE(amountWithCurrency(text, {}), std::optional<QString>(amount + u' '));
+    QCOMPARE(appended(text, u"EUR"), std::optional<QString>(amount + QStringLiteral(" EUR")));
+    QCOMPARE(appended(text, QStringView()), std::optional<QString>(amount + u' '));
 }
 
 void TestAmountText::notNumbers_data()
@@ -78,7 +94,7 @@ void TestAmountText::notNumbers()
 {
     QFETCH(QString, text);
     QCOMPARE(stringBroj(text), std::nullopt);
-    QCOMPARE(amountWithCurrency(text, u"EUR"), std::nullopt);
+    QCOMPARE(appended(text, u"EUR"), std::nullopt);
 }
 
 void TestAmountText::twoDecimals_data()

@@ -75,11 +75,11 @@ QList<QStringList> goldenRows(int kind)
     };
 }
 
-QStringList documentNumbers(const QList<QStringList> &rows)
+QStringList documentNumbers(const CellRows &rows)
 {
     QStringList numbers;
-    for (const QStringList &row : rows)
-        numbers << documentNumber(row.value(2));
+    for (qsizetype row = 0; row < rows.size(); ++row)
+        numbers << documentNumber(rows.cell(row, 2));
     return numbers;
 }
 
@@ -167,7 +167,7 @@ private:
         const ClientTables tables = load(kind, suffix, docs, pays);
         QString error;
         const auto built = buildImportedRows(*importKind(kind), tables, QDate(), bookColumns(kind), error);
-        return built ? built->rows.value(0).value(column) : error;
+        return built && !built->rows.isEmpty() ? built->rows.cell(0, column) : error;
     }
 
     QTemporaryDir m_dir;
@@ -425,7 +425,7 @@ void TestClientImport::shownSheetOfEachWorkbook()
         const auto built = buildImportedRows(*importKind(2), tables, QDate(), 11, error);
         QVERIFY2(built, qPrintable(error));
         QCOMPARE(documentNumbers(built->rows), QStringList({"D-1", "D-2"}));
-        QCOMPARE(built->rows[0][8], kPaymentLines);
+        QCOMPARE(built->rows.cell(0, 8), kPaymentLines);
     }
 }
 
@@ -465,7 +465,7 @@ void TestClientImport::documentsAlreadyInTheBook()
     TextGridModel book(80);
     makeBook(book, 14, {{"1", "", "D-1; 28.02.2024"}, {"2", "", "d-2; 01.01.2024"}, {"3", "", ""}});
     const QList<QStringList> rows{{"", "", "D-1; 01.03.2024"}, {"", "", "D-2"}, {"", "", "D-1; 02.03.2024"}, {"", "", ""}};
-    QCOMPARE(alreadyImported(book, rows), QStringList({"D-1"}));
+    QCOMPARE(alreadyImported(book, CellRows(rows)), QStringList({"D-1"}));
 }
 
 QTEST_GUILESS_MAIN(TestClientImport)

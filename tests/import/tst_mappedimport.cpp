@@ -183,7 +183,7 @@ void MappedImportTest::goldens()
     }
     QCOMPARE(problems, QStringList());
     QCOMPARE(mapped.ambiguousDateColumns, QList<int>());
-    QCOMPARE(mapped.rows, rowsOf(expected.array()));
+    QCOMPARE(mapped.rows.texts(), rowsOf(expected.array()));
 }
 
 void MappedImportTest::csvTexts_data()
@@ -245,8 +245,8 @@ void MappedImportTest::ambiguousDatesAskOnce()
     mapping.dateFormats.insert(1, QStringLiteral("M/d/yyyy"));
     const MappedRows chosen = mapTable(mapping, table, bookTitles(2));
     QCOMPARE(chosen.ambiguousDateColumns, QList<int>());
-    QCOMPARE(chosen.rows.value(0).value(1), QStringLiteral("04.03.2025"));
-    QCOMPARE(chosen.rows.value(1).value(1), QStringLiteral("12.11.2025"));
+    QCOMPARE(chosen.rows.cell(0, 1), QStringLiteral("04.03.2025"));
+    QCOMPARE(chosen.rows.cell(1, 1), QStringLiteral("12.11.2025"));
 
     // A day past 12 settles the order without asking.
     const SheetTable clear = tableOf({{"Broj", "Datum"}, {"A", "03/04/2025"}, {"B", "13/12/2025"}});
@@ -286,7 +286,7 @@ void MappedImportTest::dateFormatsOfColumns()
     const TableMapping mapping = datesOfColumnB();
     const MappedRows mapped = mapTable(mapping, table, bookTitles(2));
     QStringList dates;
-    for (const QStringList &row : mapped.rows)
+    for (const QStringList &row : mapped.rows.texts())
         dates << row.value(1);
     QCOMPARE(dates, bookDates);
     QCOMPARE(mapped.problems.size(), problems);
@@ -309,7 +309,7 @@ void MappedImportTest::numberCellsRoundedAsShown()
     amount.currencyText = QStringLiteral("EUR");
     mapping.columns = {{.bookColumn = 5, .parts = {amount}}};
     const MappedRows mapped = mapTable(mapping, table, bookTitles(0));
-    QCOMPARE(mapped.rows.value(0).value(5), QStringLiteral("2,68 EUR"));
+    QCOMPARE(mapped.rows.cell(0, 5), QStringLiteral("2,68 EUR"));
 }
 
 void MappedImportTest::savedMappingsRoundTrip()
@@ -510,7 +510,7 @@ void MappedImportTest::karbunicaKindsAsMappings()
     const SheetTable paymentTable = readTable(folder.filePath(importKind.paymentFile));
     const MappedRows mapped = mapTable(*mapping, documentTable, titles, &paymentTable);
     QCOMPARE(mapped.problems.size(), 0);
-    QCOMPARE(mapped.rows, fixed->rows);
+    QCOMPARE(mapped.rows.texts(), fixed->rows.texts());
 }
 
 QTEST_GUILESS_MAIN(MappedImportTest)
