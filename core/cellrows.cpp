@@ -55,9 +55,10 @@ QList<QStringList> CellRows::texts() const
 void CellRows::appendRow()
 {
     m_places.resize(m_places.size() + m_columns, 0);
+    ++m_rows;
 }
 
-void CellRows::setCell(qsizetype row, int column, const QString &text)
+void CellRows::setCell(qsizetype row, int column, QStringView text)
 {
     quint32 &at = m_places[row * m_columns + column];
     if (text.isEmpty()) {
@@ -73,5 +74,6 @@ CellRows CellRows::sliced(qsizetype first) const
 {
     CellRows rows(*this);
     rows.m_places.remove(0, first * m_columns);
+    rows.m_rows -= first;
     return rows;
 }

@@ -16,8 +16,8 @@ public:
     explicit CellRows(const QList<QStringList> &rows);
 
     int columnCount() const { return m_columns; }
-    qsizetype size() const { return m_columns == 0 ? 0 : m_places.size() / m_columns; }
-    bool isEmpty() const { return m_places.isEmpty(); }
+    qsizetype size() const { return m_rows; }
+    bool isEmpty() const { return m_rows == 0; }
 
     QString cell(qsizetype row, int column) const;
     QStringList row(qsizetype row) const;
@@ -28,7 +28,7 @@ public:
     // A row of empty cells after the last.
     void appendRow();
     // The text is reduced to what the cell file holds, as saving reduces it.
-    void setCell(qsizetype row, int column, const QString &text);
+    void setCell(qsizetype row, int column, QStringView text);
 
     // The rows from `first` on, sharing the bytes.
     CellRows sliced(qsizetype first) const;
@@ -41,6 +41,7 @@ public:
 
 private:
     int m_columns;
+    qsizetype m_rows = 0;
     QByteArray m_bytes;
     QList<quint32> m_places;
 };

@@ -95,13 +95,13 @@ QString decodedCellText(QByteArrayView bytes)
     return text;
 }
 
-void appendCellText(QByteArray &out, const QString &text)
+void appendCellText(QByteArray &out, QStringView text)
 {
     Encoding encoding = appendEncoded(out, text, false);
     if (encoding == Encoding::NeedsEscape)
         encoding = appendEncoded(out, text, true);
     if (encoding == Encoding::Refused)
-        appendEncoded(out, reduceForCodePage(text, kReservedInCells), text.contains(QLatin1Char(kCR)));
+        appendEncoded(out, reduceForCodePage(text.toString(), kReservedInCells), text.contains(QLatin1Char(kCR)));
 }
 
 // Without a BS nothing is unescaped, and the text has no CR to escape. With

@@ -15,7 +15,7 @@ QString decodedCellText(QByteArrayView bytes);
 
 // A character the code page lacks, or one the reader would take for
 // structure, is reduced as typed text is.
-void appendCellText(QByteArray &out, const QString &text);
+void appendCellText(QByteArray &out, QStringView text);
 
 // True when writing the text these bytes decode to gives these bytes again,
 // so that they can be copied as they are.

@@ -232,7 +232,7 @@ QString cellMessage(const TableMapping &mapping, const ClientTables &tables, con
 CellRows numberedFrom(const CellRows &rows, qsizetype from, int firstNumber)
 {
     CellRows numbered = rows.sliced(from);
-    for (qsizetype row = 0; row < numbered.size(); ++row)
+    for (qsizetype row = 0; row < numbered.size() && numbered.columnCount() > 0; ++row)
         numbered.setCell(row, 0, runningNumberText(firstNumber + int(row)));
     return numbered;
 }

@@ -178,17 +178,19 @@ public:
 
     bool keepsEmptyParts() const { return m_keepEmptyParts; }
 
-    // Appends the field's text for the book to out; false, with a problem
-    // recorded, when the cell cannot be read. The table's texts are copied
-    // rather than shared: counting references to them costs more.
-    bool appendValue(const FieldSource &source, Input input, int row, const QString &bookColumn, QString &out)
+    // The field's text for the book: the cell's own text where the book takes
+    // it as it is, otherwise one the reader writes and keeps until its next
+    // value; nothing, with a problem recorded, when the cell cannot be read.
+    // Views rather than copies: counting references to the table's texts
+    // cost more than the rest of the mapping.
+    std::optional<QStringView> value(const FieldSource &source, Input input, int row, const QString &bookColumn)
     {
         if (source.kind == FieldSource::None || (source.kind == FieldSource::Column && !inTable(source.column)))
-            return true;
+            return QStringView();
         const bool fromCell = source.kind == FieldSource::Column;
         const QString &raw = fromCell ? m_table.text(source.column, row) : source.text;
         if (isBlank(raw))
-            return true;
+            return QStringView();
         if (fromCell) {
             if (const CellKind kind = m_table.kind(source.column, row); kind == CellKind::Error || kind == CellKind::Boolean)
                 return problem(source, row, bookColumn, raw,
@@ -197,13 +199,11 @@ public:
         switch (input) {
         case Input::Date: {
             const ColumnDates dates = fromCell ? columnDates(source.column) : ColumnDates{};
-            if (dates.allBookDates) {
-                out.append(QStringView(raw));
-                return true;
-            }
-            if (const std::optional<QString> date = dateOfText(raw, dates.form)) {
-                out.append(QStringView(*date));
-                return true;
+            if (dates.allBookDates)
+                return raw;
+            if (std::optional<QString> date = dateOfText(raw, dates.form)) {
+                m_written = std::move(*date);
+                return m_written;
             }
             return problem(source, row, bookColumn, raw, CellProblem::NotADate);
         }
@@ -213,26 +213,27 @@ public:
             const bool currencyPlace = m_keepEmptyParts && input == Input::Amount && source.currencyKind != FieldSource::None;
             const std::optional<QStringView> currency =
                 !code.isEmpty() || currencyPlace ? std::optional<QStringView>(code) : std::nullopt;
+            m_written.resize(0);
             if (fromCell && m_table.isNumber(source.column, row)) {
                 const std::optional<QString> amount = amountOfCell(m_table, source.column, row);
                 if (!amount)
                     return problem(source, row, bookColumn, raw, CellProblem::NotAnAmount);
-                out.append(*amount);
+                m_written.append(*amount);
                 if (currency)
-                    out.append(u' ').append(*currency);
-                return true;
+                    m_written.append(u' ').append(*currency);
+                return m_written;
             }
-            return appendAmount(out, raw, currency) || problem(source, row, bookColumn, raw, CellProblem::NotAnAmount);
+            if (appendAmount(m_written, raw, currency))
+                return m_written;
+            return problem(source, row, bookColumn, raw, CellProblem::NotAnAmount);
         }
         case Input::Year:
-            out.append(QStringView(raw).trimmed());
-            return true;
+            return QStringView(raw).trimmed();
         case Input::Text:
         case Input::Composite:
             break;
         }
-        out.append(QStringView(raw));
-        return true;
+        return raw;
     }
 
     bool isEmptyAt(const FieldSource &source, int row) const
@@ -278,7 +279,8 @@ private:
         return {.form = formOfName(fitting.first())};
     }
 
-    bool problem(const FieldSource &source, int row, const QString &bookColumn, const QString &text, CellProblem::Fault fault)
+    std::optional<QStringView> problem(const FieldSource &source, int row, const QString &bookColumn, const QString &text,
+                                       CellProblem::Fault fault)
     {
         m_out.problems << CellProblem{
             .sheetRow = m_table.sheetRow(row),
@@ -288,7 +290,7 @@ private:
             .text = text,
             .fault = fault,
         };
-        return false;
+        return std::nullopt;
     }
 
     const SheetTable &m_table;
@@ -296,6 +298,7 @@ private:
     const QMap<int, QString> &m_chosen;
     bool m_keepEmptyParts;
     std::vector<std::optional<ColumnDates>> m_dates;
+    QString m_written;
     MappedRows &m_out;
     QList<int> &m_ambiguous;
 };
@@ -339,11 +342,12 @@ bool appendComposite(FieldReader &reader, const QList<FieldSource> &parts, const
     for (qsizetype k = 0; k <= last; ++k) {
         if (!parts[k].isSet())
             continue;
-        const qsizetype partStart = line.size();
-        failed = !reader.appendValue(parts[k], inputs[k], row, title, line) || failed;
-        const bool empty = line.size() == partStart;
+        const std::optional<QStringView> text = reader.value(parts[k], inputs[k], row, title);
+        failed = failed || !text;
+        const bool empty = !text || text->isEmpty();
         anyValue = anyValue || !empty;
-        line.append(compositeSeparator(empty, inputs[k] == Input::Text && !reader.keepsEmptyParts(), k == last));
+        line.append(text.value_or(QStringView()))
+            .append(compositeSeparator(empty, inputs[k] == Input::Text && !reader.keepsEmptyParts(), k == last));
     }
     if (!failed && !anyValue && !reader.keepsEmptyParts())
         line.truncate(start);
@@ -499,12 +503,13 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
     for (const ColumnMapping &column : mapping.columns)
         columnInputs << inputsOf(mapping.bookKind, column.bookColumn);
     const bool keyed = mapping.keyColumn >= 0 && mapping.keyColumn < table.columnCount();
+    static const QString kNoKey;
     out.rows.reserve(std::max(0, table.rowCount() - mapping.headingRows));
-    // Each cell is written here, then into the rows' bytes.
+    // Each composite cell is written here, then into the rows' bytes.
     QString cell;
     for (int row = mapping.headingRows; row < table.rowCount(); ++row) {
-        const QStringView key = keyed ? QStringView(table.text(mapping.keyColumn, row)).trimmed() : QStringView();
-        if (mapping.stopAtEmptyKey && keyed && key.isEmpty())
+        const QString &key = keyed ? table.text(mapping.keyColumn, row) : kNoKey;
+        if (mapping.stopAtEmptyKey && keyed && isBlank(key))
             break;
         if (!rowHasValue(table, row))
             continue;
@@ -517,19 +522,20 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
             const ColumnInputs &inputs = columnInputs[c];
             const qsizetype problemsBefore = out.problems.size();
             const QString &title = bookTitles[column.bookColumn];
-            cell.resize(0);
-            const bool read = inputs.input == Input::Composite
-                                  ? appendComposite(reader, column.parts, inputs.subFields, row, title, cell)
-                                  : column.parts.isEmpty() || reader.appendValue(column.parts.first(), inputs.input, row, title, cell);
-            if (!read)
+            if (inputs.input == Input::Composite) {
                 cell.resize(0);
-            out.rows.setCell(bookRow, column.bookColumn, cell);
+                const bool read = appendComposite(reader, column.parts, inputs.subFields, row, title, cell);
+                out.rows.setCell(bookRow, column.bookColumn, read ? QStringView(cell) : QStringView());
+            } else if (!column.parts.isEmpty()) {
+                const std::optional<QStringView> text = reader.value(column.parts.first(), inputs.input, row, title);
+                out.rows.setCell(bookRow, column.bookColumn, text.value_or(QStringView()));
+            }
             placeProblems(out, problemsBefore, int(bookRow), column.bookColumn);
         }
         if (lines && lines->bookColumn >= 1 && lines->bookColumn < bookColumns) {
             const qsizetype problemsBefore = out.problems.size();
             cell.resize(0);
-            appendLines(lineReader, *lines, lineInputs, secondRows.value(key.toString()), bookTitles[lines->bookColumn], cell);
+            appendLines(lineReader, *lines, lineInputs, secondRows.value(key.trimmed()), bookTitles[lines->bookColumn], cell);
             out.rows.setCell(bookRow, lines->bookColumn, cell);
             placeProblems(out, problemsBefore, int(bookRow), lines->bookColumn);
         }
