@@ -202,5 +202,5 @@ bool appendAmount(QString &out, const QString &text, std::optional<QStringView> 
 std::optional<QString> stringBroj(const QString &text)
 {
     QString amount;
-    return appendAmount(amount, text, std::nullopt) ? std::optional<QString>(amount) : std::nullopt;
+    return appendAmount(amount, text, std::nullopt) ? std::optional<QString>(std::move(amount)) : std::nullopt;
 }

@@ -37,8 +37,6 @@ public:
     // Where the cell's text begins in the bytes; 0 for an empty cell.
     quint32 place(qsizetype row, int column) const { return m_places[row * m_columns + column]; }
 
-    bool operator==(const CellRows &other) const { return texts() == other.texts(); }
-
 private:
     int m_columns;
     qsizetype m_rows = 0;

@@ -103,9 +103,9 @@ void TestTextGrid::everyChangeMatchesAPlainTable()
         case 3: {
             // Imported rows, given as cell bytes; some wider than the grid.
             QList<QStringList> texts(random.bounded(1, 2500));
-            for (QStringList &texts : texts)
+            for (QStringList &row : texts)
                 for (int c = 0; c < kColumns + 1; ++c)
-                    texts << randomText(random);
+                    row << randomText(random);
             grid.insertRows(row, CellRows(texts));
             for (qsizetype r = 0; r < texts.size(); ++r)
                 table.insert(table.begin() + row + r, texts[r].first(kColumns));
