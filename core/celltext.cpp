@@ -50,8 +50,7 @@ Encoding appendEncoded(QByteArray &out, QStringView text, bool escape)
     out.resize(start + text.size());
     char *byte = out.data() + start;
     for (QChar c : text) {
-        // Printable ASCII, most of every text, is its own byte.
-        if (c.unicode() >= 0x20 && c.unicode() < 0x7F) {
+        if (isPrintableAscii(c)) {
             *byte++ = char(c.unicode());
             continue;
         }

@@ -24,11 +24,6 @@ const std::bitset<65536> &cp1250Units()
     return units;
 }
 
-bool isPrintableAscii(QChar c)
-{
-    return c.unicode() - 0x20u < 0x5Fu;
-}
-
 bool keptBySaving(QChar c, QStringView reserved)
 {
     return cp1250Units()[c.unicode()] && std::find(reserved.begin(), reserved.end(), c) == reserved.end();

@@ -7,13 +7,21 @@
 
 #include <array>
 
-// Windows-1250 exists only at the file boundary; inside, text is QString.
+// Windows-1250 exists at the file boundary and in the cell-file bytes that a
+// grid or imported rows keep; elsewhere text is QString.
 // Every byte 0..255 decodes to one character and encodes back to the same
 // byte, the five bytes the code page leaves undefined included.
 QString decodeCp1250(QByteArrayView bytes);
 // Each byte's character.
 const std::array<QChar, 256> &cp1250Chars();
 QByteArray encodeCp1250(QStringView text);
+
+// A character that is its own byte in the code page and in every file the
+// program writes; most characters of any text are.
+inline bool isPrintableAscii(QChar c)
+{
+    return c.unicode() - 0x20u < 0x5Fu;
+}
 
 // True when the code page holds the character.
 bool fitsCp1250(QChar c);

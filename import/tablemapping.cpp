@@ -505,7 +505,7 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
     const bool keyed = mapping.keyColumn >= 0 && mapping.keyColumn < table.columnCount();
     static const QString kNoKey;
     out.rows.reserve(std::max(0, table.rowCount() - mapping.headingRows));
-    // Each composite cell is written here, then into the rows' bytes.
+    // A composite or lines cell is written here, then into the rows' bytes.
     QString cell;
     for (int row = mapping.headingRows; row < table.rowCount(); ++row) {
         const QString &key = keyed ? table.text(mapping.keyColumn, row) : kNoKey;
