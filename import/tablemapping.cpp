@@ -26,6 +26,29 @@ bool isBlank(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
+bool hasControlCharacter(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; });
+}
+
+// A book cell holds no control character but the CR LF between its lines: a
+// workbook's lone line breaks become CR LF, tabs and the rest blanks.
+QString asCellText(QStringView text)
+{
+    QString cell;
+    cell.reserve(text.size() + 8);
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text[at];
+        if (c == u'\r' || c == u'\n') {
+            cell.append(u"\r\n");
+            at += c == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n';
+        } else {
+            cell.append(c.unicode() < 0x20 ? QChar(u' ') : c);
+        }
+    }
+    return cell;
+}
+
 // Three whole numbers split by the separator; false for anything else.
 bool threeNumbers(QStringView text, QChar separator, int &a, int &b, int &c)
 {
@@ -233,7 +256,10 @@ public:
         case Input::Composite:
             break;
         }
-        return raw;
+        if (!hasControlCharacter(raw))
+            return raw;
+        m_written = asCellText(raw);
+        return m_written;
     }
 
     bool isEmptyAt(const FieldSource &source, int row) const
@@ -418,13 +444,28 @@ bool rowHasValue(const SheetTable &table, int row)
     return false;
 }
 
-} // namespace
-
-QString documentNumber(const QString &text)
+// Where the key column's cell stands in a book row: a column taking it
+// whole, or the first part of a composite column.
+void placeKey(const TableMapping &mapping, const QList<ColumnInputs> &inputs, int bookColumns, MappedRows &out)
 {
-    const qsizetype end = text.indexOf(u"; ");
-    return end < 0 ? text : text.first(end);
+    if (mapping.keyColumn < 0)
+        return;
+    for (qsizetype c = 0; c < mapping.columns.size(); ++c) {
+        const ColumnMapping &column = mapping.columns[c];
+        const bool inBook = column.bookColumn >= 1 && column.bookColumn < bookColumns
+                            && !(mapping.lines && mapping.lines->bookColumn == column.bookColumn);
+        if (!inBook || column.parts.isEmpty())
+            continue;
+        const FieldSource &first = column.parts.first();
+        if (first.kind == FieldSource::Column && first.column == mapping.keyColumn) {
+            out.keyBookColumn = column.bookColumn;
+            out.keyBeginsCell = inputs[c].input == Input::Composite;
+            return;
+        }
+    }
 }
+
+} // namespace
 
 QStringList knownDateFormats()
 {
@@ -504,6 +545,8 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
         columnInputs << inputsOf(mapping.bookKind, column.bookColumn);
     const bool keyed = mapping.keyColumn >= 0 && mapping.keyColumn < table.columnCount();
     static const QString kNoKey;
+    if (keyed)
+        placeKey(mapping, columnInputs, bookColumns, out);
     out.rows.reserve(std::max(0, table.rowCount() - mapping.headingRows));
     // A composite or lines cell is written here, then into the rows' bytes.
     QString cell;
@@ -514,6 +557,8 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
         if (!rowHasValue(table, row))
             continue;
         out.rows.appendRow();
+        if (out.keyBookColumn >= 0)
+            out.keys << key;
         const qsizetype bookRow = out.rows.size() - 1;
         for (qsizetype c = 0; c < mapping.columns.size(); ++c) {
             const ColumnMapping &column = mapping.columns[c];

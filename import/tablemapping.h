@@ -104,10 +104,13 @@ struct MappedRows {
     // of the table and of the second table.
     QList<int> ambiguousDateColumns;
     QList<int> ambiguousLineDateColumns;
+    // Each row's document key, the key cell whole, where the mapping puts it
+    // into the book: the whole cell of keyBookColumn, or its first part
+    // before "; " when keyBeginsCell. No keys when it puts none there.
+    QStringList keys;
+    int keyBookColumn = -1;
+    bool keyBeginsCell = false;
 };
-
-// The document number a book row's column 2 begins with ("number; date").
-QString documentNumber(const QString &documentColumn);
 
 // The titles are the book's column titles (row 0 of its grid), which also
 // give the number of columns. The second table is used only when the mapping

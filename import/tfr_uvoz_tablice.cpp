@@ -805,11 +805,12 @@ void Tfr_uvoz_tablice::bt_uveziClick()
         showMessage(this, QStringLiteral("Tablica ne daje nijedan redak za uvoz."));
         return;
     }
-    if (!appendAskingFirst(this, *m_book, *m_history, QStringLiteral("Uvoz iz tablice"), m_result.rows))
+    const qsizetype appended = appendAskingFirst(this, *m_book, *m_history, QStringLiteral("Uvoz iz tablice"), m_result);
+    if (appended == 0)
         return;
     Q_EMIT rowsImported();
     // A named mapping is kept for next month's table.
     if (!ed_naziv->text().trimmed().isEmpty() && !m_company.isEmpty())
         bt_spremi_mapiranjeClick();
-    showMessage(this, QStringLiteral("Broj uvezenih redova: %1").arg(m_result.rows.size()));
+    showMessage(this, QStringLiteral("Broj uvezenih redova: %1").arg(appended));
 }

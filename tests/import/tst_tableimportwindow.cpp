@@ -246,29 +246,49 @@ void TestTableImportWindow::emptyPartsKeepTheirPlacesWhenChosen()
     QCOMPARE(m_window->sg_rezultat->model()->index(0, 2).data().toString(), "; 03.03.2025");
 }
 
+// The key is the key cell whole, "; " and all; by default only the new
+// documents go in.
 void TestTableImportWindow::documentAlreadyInBookAsksFirst()
 {
-    const QString path = m_home->path() + "/ozujak.csv";
-    QVERIFY(writeFile(path, kMarch));
-    typePath(path);
+    const QString march = m_home->path() + "/ozujak.csv";
+    const QString again = m_home->path() + "/ozujak2.csv";
+    QVERIFY(writeFile(march, "Račun;Datum;Kupac;Iznos;Valuta\n"
+                             "\"Uplata \"\"predujam\"\"; ugovor 4/26\";03.03.2025;Kupac Čakovec;1.234,56;EUR\n"
+                             "U-2;04.03.2025;Kupac Graz;99;USD\n"));
+    QVERIFY(writeFile(again, "Račun;Datum;Kupac;Iznos;Valuta\n"
+                             "\"Uplata \"\"predujam\"\"; ugovor 4/26\";03.03.2025;Kupac Čakovec;1.234,56;EUR\n"
+                             "U-2;04.03.2025;Kupac Graz;99;USD\n"
+                             "\"Uplata \"\"predujam\"\"\";05.03.2025;Kupac Zadar;5;EUR\n"));
+    typePath(march);
     mapMarch();
     {
         MessageBoxAnswerer answerer;
         QTest::mouseClick(m_window->bt_uvezi, Qt::LeftButton);
     }
     QCOMPARE(m_book.rowCount(), 3);
+    typePath(again);
+    mapMarch();
     {
-        MessageBoxAnswerer answerer; // "Ne" by default
+        MessageBoxAnswerer answerer({"Odustani"});
         QTest::mouseClick(m_window->bt_uvezi, Qt::LeftButton);
-        QCOMPARE(answerer.texts, QStringList{"Dokumenti U-1, U-2 već su u knjizi. Uvesti ih ponovno?"});
+        QCOMPARE(answerer.texts, QStringList{"Dokumenti \"Uplata \"predujam\"; ugovor 4/26\", \"U-2\" već su u knjizi.\n\n"
+                                             "Novih redaka: 1. \"Preskoči ponovljene\" uvozi samo njih, \"Uvezi sve\" i "
+                                             "ponovljene."});
     }
     QCOMPARE(m_book.rowCount(), 3);
     {
-        MessageBoxAnswerer answerer({"Da"});
+        MessageBoxAnswerer answerer; // "Preskoči ponovljene" by default
+        QTest::mouseClick(m_window->bt_uvezi, Qt::LeftButton);
+        QCOMPARE(answerer.texts.last(), "Broj uvezenih redova: 1");
+    }
+    QCOMPARE(m_book.rowCount(), 4);
+    QCOMPARE(m_book.cell(0, 3), "3");
+    QCOMPARE(m_book.cell(2, 3), "Uplata \"predujam\"; 05.03.2025");
+    {
+        MessageBoxAnswerer answerer({"Uvezi sve"});
         QTest::mouseClick(m_window->bt_uvezi, Qt::LeftButton);
     }
-    QCOMPARE(m_book.rowCount(), 5);
-    QCOMPARE(m_book.cell(0, 4), "4");
+    QCOMPARE(m_book.rowCount(), 7);
 }
 
 void TestTableImportWindow::keyboardReachesTheMappingWhereItStands()
