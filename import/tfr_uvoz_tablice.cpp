@@ -1,5 +1,6 @@
 #include "tfr_uvoz_tablice.h"
 
+#include "amounttext.h"
 #include "bookhistory.h"
 #include "catalogue.h"
 #include "clientimport.h"
@@ -109,6 +110,8 @@ QString shownFormat(const QString &format)
         return QStringLiteral("godina-mjesec-dan (2025-03-15)");
     if (format == u"d/M/yyyy")
         return QStringLiteral("dan/mjesec/godina (15/03/2025)");
+    if (format == u"d.M.yy")
+        return QStringLiteral("dan.mjesec.godina u dvije znamenke (15.03.25)");
     return QStringLiteral("mjesec/dan/godina (03/15/2025)");
 }
 
@@ -397,6 +400,8 @@ void Tfr_uvoz_tablice::otvori(int bookKind, const QString &company)
     m_appliedName.clear();
     m_dateFormats.clear();
     m_lineDateFormats.clear();
+    m_decimalMarks.clear();
+    m_lineDecimalMarks.clear();
     m_tableModel->setTable(m_table);
     ed_tablica->clear();
     ed_tablica2->clear();
@@ -573,6 +578,7 @@ void Tfr_uvoz_tablice::ucitajTablicu(const QString &path)
     cb_list->setCurrentIndex(sheets.opening);
     cb_list->setEnabled(sheets.sheets.size() > 1);
     m_dateFormats.clear();
+    m_decimalMarks.clear();
     readSheet(sheets.sheets[sheets.opening].index);
 }
 
@@ -608,6 +614,7 @@ void Tfr_uvoz_tablice::ucitajDruguTablicu(const QString &path)
     }
     m_second = table;
     m_lineDateFormats.clear();
+    m_lineDecimalMarks.clear();
     fillColumnChoices();
     prikaziRezultat();
 }
@@ -636,10 +643,12 @@ void Tfr_uvoz_tablice::showMapping(const TableMapping &mapping)
     cb_kraj->setCurrentIndex(mapping.stopAtEmptyKey ? 1 : 0);
     cb_prazni->setChecked(mapping.keepEmptyParts);
     m_dateFormats = mapping.dateFormats;
+    m_decimalMarks = mapping.decimalMarks;
     if (mapping.lines) {
         selectData(cb_kolona2, mapping.lines->bookColumn);
         se_naslovi2->setValue(mapping.lines->headingRows);
         m_lineDateFormats = mapping.lines->dateFormats;
+        m_lineDecimalMarks = mapping.lines->decimalMarks;
     } else {
         cb_kolona2->setCurrentIndex(0);
     }
@@ -678,13 +687,15 @@ TableMapping Tfr_uvoz_tablice::currentMapping() const
     mapping.keepEmptyParts = cb_prazni->isChecked();
     mapping.headers = headingTexts(m_table, mapping.headingRows);
     mapping.dateFormats = m_dateFormats;
+    mapping.decimalMarks = m_decimalMarks;
     const int linesColumn = cb_kolona2->currentData().toInt();
     if (linesColumn > 0)
         mapping.lines = LinesMapping{.bookColumn = linesColumn,
                                      .headingRows = se_naslovi2->value(),
                                      .matchColumn = cb_veza2->currentIndex() < 0 ? -1 : cb_veza2->currentData().toInt(),
                                      .headers = headingTexts(m_second, se_naslovi2->value()),
-                                     .dateFormats = m_lineDateFormats};
+                                     .dateFormats = m_lineDateFormats,
+                                     .decimalMarks = m_lineDecimalMarks};
     for (const PartControls &controls : m_parts) {
         const int choice = controls.source->currentData().toInt();
         FieldSource source{.kind = kindOfChoice(choice), .column = choice >= 0 ? choice : -1};
@@ -728,6 +739,29 @@ void Tfr_uvoz_tablice::askDateFormats(const QList<int> &columns, const SheetTabl
     }
 }
 
+// Asked once per column, naming a text of it that either mark would read.
+void Tfr_uvoz_tablice::askDecimalMarks(const QList<int> &columns, const SheetTable &table, int headingRows,
+                                       QMap<int, QString> &marks)
+{
+    for (const int column : columns) {
+        const QString example = columnDecimalMark(table, column, headingRows).example;
+        const auto reading = [&](QChar mark) {
+            QString amount;
+            return appendAmount(amount, example, std::nullopt, mark) ? amount : QStringLiteral("nije iznos");
+        };
+        const QStringList shown{
+            QStringLiteral("zarez: \"%1\" je %2").arg(example, reading(u',')),
+            QStringLiteral("točka: \"%1\" je %2").arg(example, reading(u'.')),
+        };
+        bool chosen = false;
+        const QString answer = QInputDialog::getItem(
+            this, QStringLiteral("Decimalni znak"),
+            QStringLiteral("Iznosi stupca %1 ne pokazuju koji je znak decimalni. Koji je?").arg(table.sheetColumnName(column)),
+            shown, 0, false, &chosen);
+        marks.insert(column, shown.indexOf(answer) == 1 ? QStringLiteral(".") : QStringLiteral(","));
+    }
+}
+
 void Tfr_uvoz_tablice::prikaziRezultat()
 {
     if (m_filling)
@@ -735,10 +769,14 @@ void Tfr_uvoz_tablice::prikaziRezultat()
     TableMapping mapping = currentMapping();
     const QStringList titles = bookTitles();
     m_result = mapTable(mapping, m_table, titles, &m_second);
-    if (!m_result.ambiguousDateColumns.isEmpty() || !m_result.ambiguousLineDateColumns.isEmpty()) {
+    if (!m_result.ambiguousDateColumns.isEmpty() || !m_result.ambiguousLineDateColumns.isEmpty()
+        || !m_result.ambiguousMarkColumns.isEmpty() || !m_result.ambiguousLineMarkColumns.isEmpty()) {
         askDateFormats(m_result.ambiguousDateColumns, m_table, mapping.headingRows, m_dateFormats);
-        if (mapping.lines)
+        askDecimalMarks(m_result.ambiguousMarkColumns, m_table, mapping.headingRows, m_decimalMarks);
+        if (mapping.lines) {
             askDateFormats(m_result.ambiguousLineDateColumns, m_second, mapping.lines->headingRows, m_lineDateFormats);
+            askDecimalMarks(m_result.ambiguousLineMarkColumns, m_second, mapping.lines->headingRows, m_lineDecimalMarks);
+        }
         mapping = currentMapping();
         m_result = mapTable(mapping, m_table, titles, &m_second);
     }

@@ -98,6 +98,7 @@ private:
     void prikaziStanje();
     void fitTitleHeight();
     void askDateFormats(const QList<int> &columns, const SheetTable &table, int headingRows, QMap<int, QString> &formats);
+    void askDecimalMarks(const QList<int> &columns, const SheetTable &table, int headingRows, QMap<int, QString> &marks);
     QStringList bookTitles() const;
     QString chooseFile(const QString &current);
 
@@ -112,6 +113,8 @@ private:
     SheetTable m_second;
     QMap<int, QString> m_dateFormats;
     QMap<int, QString> m_lineDateFormats;
+    QMap<int, QString> m_decimalMarks;
+    QMap<int, QString> m_lineDecimalMarks;
     QList<TableMapping> m_saved;
     QList<PartControls> m_parts;
     QWidget *m_mappingArea = nullptr;
