@@ -6,6 +6,7 @@
 #include "textgridmodel.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -45,9 +46,39 @@ QString repeatedDocumentsQuestion(const QStringList &keys, qsizetype newRows)
                          .arg(newRows);
 }
 
+QString changedLettersQuestion(const QList<ChangedLetters> &cells)
+{
+    constexpr int kRowsShown = 10;
+    QStringList order;
+    QHash<QString, QList<int>> rows;
+    for (const ChangedLetters &cell : cells)
+        for (const QString &change : cell.changes) {
+            QList<int> &at = rows[change];
+            if (at.isEmpty())
+                order << change;
+            if (!at.contains(cell.sheetRow))
+                at << cell.sheetRow;
+        }
+    QStringList lines;
+    for (const QString &change : order) {
+        const QList<int> &at = rows[change];
+        QStringList numbers;
+        for (const int row : at.mid(0, kRowsShown))
+            numbers << QString::number(row);
+        QString line = change + (at.size() == 1 ? QStringLiteral(" (redak ") : QStringLiteral(" (retci ")) + numbers.join(QStringLiteral(", "));
+        if (at.size() > kRowsShown)
+            line += QStringLiteral(" i još %1").arg(at.size() - kRowsShown);
+        lines << line + u')';
+    }
+    return QStringLiteral("Ovih znakova nema u kodnoj stranici Windows-1250 pa će u knjigu biti upisani zamijenjeni:\n")
+           + lines.join(u'\n') + QStringLiteral("\n\nUvesti retke tako?");
+}
+
 qsizetype appendAskingFirst(QWidget *window, TextGridModel &book, BookHistory &history, const QString &stepName,
                             const MappedRows &mapped)
 {
+    if (!mapped.changedLetters.isEmpty() && !askYesNo(window, changedLettersQuestion(mapped.changedLetters)))
+        return 0;
     CellRows rows = mapped.rows;
     if (const RepeatedDocuments repeated = repeatedDocuments(book, mapped); !repeated.isEmpty()) {
         const qsizetype newRows = rows.size() - repeated.rows.size();

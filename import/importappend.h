@@ -14,7 +14,12 @@ class TextGridModel;
 // ten at most are named, each whole.
 QString repeatedDocumentsQuestion(const QStringList &keys, qsizetype newRows);
 
-// Appends imported rows to the open book as both import windows do: where
+// The letters the book will hold changed, each with the spreadsheet rows it
+// stands in, as a question before appending.
+QString changedLettersQuestion(const QList<ChangedLetters> &cells);
+
+// Appends imported rows to the open book as both import windows do: first
+// names the letters the code page lacks (D12) and asks; where
 // documents are in the book already, asks "Preskoči ponovljene" (the
 // default: only the new ones go in), "Uvezi sve" or "Odustani"; then appends
 // the rows as one step back named stepName. The number of rows appended; 0,

@@ -2,6 +2,7 @@
 
 #include "amounttext.h"
 #include "catalogue.h"
+#include "codepage.h"
 #include "fieldpanels.h"
 #include "fieldtexts.h"
 
@@ -496,6 +497,17 @@ void placeProblems(MappedRows &out, qsizetype from, int row, int column)
     }
 }
 
+// The text into the book's cell, noting letters that the code page lacks.
+void setBookCell(MappedRows &out, int row, int column, QStringView text, int sheetRow)
+{
+    if (!std::all_of(text.begin(), text.end(), [](QChar c) { return isPrintableAscii(c) || fitsCp1250(c); }))
+        if (const QString whole = text.toString(); !whole.isEmpty())
+            if (QStringList changes = charactersChangedBySaving(whole); !changes.isEmpty())
+                out.changedLetters << ChangedLetters{
+                    .row = row, .column = column, .sheetRow = sheetRow, .text = whole, .changes = std::move(changes)};
+    out.rows.setCell(row, column, text);
+}
+
 bool rowHasValue(const SheetTable &table, int row)
 {
     for (int column = 0; column < table.columnCount(); ++column)
@@ -666,10 +678,10 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
             if (inputs.input == Input::Composite) {
                 cell.resize(0);
                 const bool read = appendComposite(reader, column.parts, inputs.subFields, row, title, cell);
-                out.rows.setCell(bookRow, column.bookColumn, read ? QStringView(cell) : QStringView());
+                setBookCell(out, int(bookRow), column.bookColumn, read ? QStringView(cell) : QStringView(), table.sheetRow(row));
             } else if (!column.parts.isEmpty()) {
                 const std::optional<QStringView> text = reader.value(column.parts.first(), inputs.input, row, title);
-                out.rows.setCell(bookRow, column.bookColumn, text.value_or(QStringView()));
+                setBookCell(out, int(bookRow), column.bookColumn, text.value_or(QStringView()), table.sheetRow(row));
             }
             placeProblems(out, problemsBefore, int(bookRow), column.bookColumn);
         }
@@ -677,7 +689,7 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
             const qsizetype problemsBefore = out.problems.size();
             cell.resize(0);
             appendLines(lineReader, *lines, lineInputs, secondRows.value(key.trimmed()), bookTitles[lines->bookColumn], cell);
-            out.rows.setCell(bookRow, lines->bookColumn, cell);
+            setBookCell(out, int(bookRow), lines->bookColumn, cell, table.sheetRow(row));
             placeProblems(out, problemsBefore, int(bookRow), lines->bookColumn);
         }
     }

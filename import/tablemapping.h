@@ -110,6 +110,17 @@ struct CellProblem {
 };
 QString problemText(const CellProblem &problem);
 
+// A cell whose letters the book's code page lacks: the book gets them
+// changed (à -> a, ø -> ?), which the user is told before anything is
+// appended.
+struct ChangedLetters {
+    int row = 0;      // of the mapped rows
+    int column = 0;   // of the book
+    int sheetRow = 0; // as the spreadsheet numbers it
+    QString text;     // as the table holds it
+    QStringList changes; // "à → a"
+};
+
 // The rows a mapping gives, running numbers not yet given, their texts
 // already the code page's; or every cell that could not be read.
 struct MappedRows {
@@ -119,6 +130,7 @@ struct MappedRows {
     // of the table and of the second table.
     QList<int> ambiguousDateColumns;
     QList<int> ambiguousLineDateColumns;
+    QList<ChangedLetters> changedLetters;
     // Columns of amounts whose decimal mark only the user can tell.
     QList<int> ambiguousMarkColumns;
     QList<int> ambiguousLineMarkColumns;

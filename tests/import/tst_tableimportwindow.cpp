@@ -41,6 +41,7 @@ private Q_SLOTS:
     void mappedOnceThenOfferedNextMonth();
     void unreadableCellsAppendNothingUntilFixed();
     void documentAlreadyInBookAsksFirst();
+    void lettersTheBookLacksAreNamedFirst();
     void emptyPartsKeepTheirPlacesWhenChosen();
     void keyboardReachesTheMappingWhereItStands();
     void wheelScrollsThePanelPastUnfocusedChoices();
@@ -289,6 +290,39 @@ void TestTableImportWindow::documentAlreadyInBookAsksFirst()
         QTest::mouseClick(m_window->bt_uvezi, Qt::LeftButton);
     }
     QCOMPARE(m_book.rowCount(), 7);
+}
+
+// As typing does, the import says which letters the book cannot hold, and
+// where, before any row goes in; the preview marks those cells.
+void TestTableImportWindow::lettersTheBookLacksAreNamedFirst()
+{
+    const QString path = m_home->path() + "/ozujak.csv";
+    QVERIFY(writeFile(path, "Račun;Datum;Kupac;Iznos;Valuta\n"
+                            "U-1;03.03.2025;Società Adriatica;1;EUR\n"
+                            "U-2;04.03.2025;Kupac Čakovec;2;EUR\n"
+                            "U-3;05.03.2025;Ørsted à Paris;3;EUR\n"));
+    typePath(path);
+    mapMarch();
+    const QAbstractItemModel *preview = m_window->sg_rezultat->model();
+    QCOMPARE(preview->index(0, 3).data().toString(), "Societa Adriatica");
+    QVERIFY(preview->index(0, 3).data(Qt::BackgroundRole).isValid());
+    QVERIFY(!preview->index(1, 3).data(Qt::BackgroundRole).isValid());
+    QVERIFY(preview->index(2, 3).data(Qt::ToolTipRole).toString().contains("Ø → ?"));
+    const QString question = "Ovih znakova nema u kodnoj stranici Windows-1250 pa će u knjigu biti upisani zamijenjeni:\n"
+                             "à → a (retci 2, 4)\nØ → ? (redak 4)\n\nUvesti retke tako?";
+    {
+        MessageBoxAnswerer answerer({"Ne"});
+        QTest::mouseClick(m_window->bt_uvezi, Qt::LeftButton);
+        QCOMPARE(answerer.texts, QStringList{question});
+    }
+    QCOMPARE(m_book.rowCount(), 2);
+    {
+        MessageBoxAnswerer answerer({"Da"});
+        QTest::mouseClick(m_window->bt_uvezi, Qt::LeftButton);
+    }
+    QCOMPARE(m_book.rowCount(), 4);
+    QCOMPARE(m_book.cell(3, 1), "Societa Adriatica");
+    QCOMPARE(m_book.cell(3, 3), "?rsted a Paris");
 }
 
 void TestTableImportWindow::keyboardReachesTheMappingWhereItStands()
