@@ -227,8 +227,16 @@ QList<TableMapping> savedMappings(const QString &folder, int bookKind)
 
 std::optional<TableMapping> mappingForTable(const QList<TableMapping> &mappings, const SheetTable &table)
 {
-    for (const TableMapping &mapping : mappings)
-        if (!mapping.headers.isEmpty() && mapping.headers == headingTexts(table, mapping.headingRows))
+    for (const TableMapping &mapping : mappings) {
+        if (mapping.headers.isEmpty() || mapping.headingRows < 1 || mapping.headingRows > table.rowCount()
+            || mapping.headers.size() % mapping.headingRows != 0)
+            continue;
+        // The column headings are the last heading row; rows above them
+        // ("Razdoblje: 01.01.2026 - 31.01.2026") change every month.
+        const qsizetype columns = mapping.headers.size() / mapping.headingRows;
+        const QStringList headings = mapping.headers.sliced(mapping.headers.size() - columns);
+        if (columns == table.columnCount() && headings == headingTexts(table, mapping.headingRows).sliced((mapping.headingRows - 1) * columns))
             return mapping;
+    }
     return std::nullopt;
 }

@@ -398,6 +398,7 @@ void Tfr_uvoz_tablice::otvori(int bookKind, const QString &company)
     m_second = SheetTable();
     m_sheets = SheetList();
     m_appliedName.clear();
+    m_choicesTable.clear();
     m_dateFormats.clear();
     m_lineDateFormats.clear();
     m_decimalMarks.clear();
@@ -584,6 +585,7 @@ void Tfr_uvoz_tablice::ucitajTablicu(const QString &path)
 
 void Tfr_uvoz_tablice::readSheet(int sheet)
 {
+    m_sheet = sheet;
     SheetTable table;
     QString error;
     if (!readTableFile(m_path, sheet, table, error)) {
@@ -622,13 +624,20 @@ void Tfr_uvoz_tablice::ucitajDruguTablicu(const QString &path)
 void Tfr_uvoz_tablice::applyMatchingMapping()
 {
     const std::optional<TableMapping> found = mappingForTable(m_saved, m_table);
+    const QString table = m_path + u'\n' + QString::number(m_sheet);
+    const bool anotherTable = table != m_choicesTable;
+    m_choicesTable = table;
     if (!found) {
         // Another table's mapping is never saved over by this one; a name
         // the user typed for this table stays.
-        if (!m_appliedName.isEmpty())
-            ed_naziv->clear();
+        const QString typed = m_appliedName.isEmpty() ? ed_naziv->text() : QString();
         m_appliedName.clear();
         cb_mapiranje->setCurrentIndex(0);
+        // The same table read again after a mend keeps its choices; another
+        // table would have them take its columns for others, so it starts empty.
+        if (anotherTable)
+            showMapping(TableMapping{.bookKind = m_bookKind});
+        ed_naziv->setText(typed);
         return;
     }
     showMapping(*found);
@@ -657,7 +666,7 @@ void Tfr_uvoz_tablice::showMapping(const TableMapping &mapping)
     if (mapping.lines)
         selectData(cb_veza2, mapping.lines->matchColumn);
     for (PartControls &controls : m_parts) {
-        FieldSource source;
+        FieldSource source{.currencyKind = FieldSource::Fixed, .currencyText = QStringLiteral("EUR")};
         if (mapping.lines && mapping.lines->bookColumn == controls.bookColumn)
             source = mapping.lines->parts.value(controls.part);
         for (const ColumnMapping &column : mapping.columns)

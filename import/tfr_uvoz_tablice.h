@@ -109,6 +109,9 @@ private:
     QString m_company;
     QString m_path;
     SheetList m_sheets;
+    int m_sheet = 0;
+    // The file and sheet whose choices the mapping controls show.
+    QString m_choicesTable;
     SheetTable m_table;
     SheetTable m_second;
     QMap<int, QString> m_dateFormats;

@@ -459,6 +459,15 @@ void MappedImportTest::savedMappingsRoundTrip()
     QCOMPARE(mappingForTable(saved, matching).value_or(TableMapping()).name, mapping.name);
     QVERIFY(!mappingForTable(saved, other));
 
+    // Next month's statement: the period above the column headings changed.
+    TableMapping withPeriod = mapping;
+    withPeriod.name = QStringLiteral("Izvod");
+    withPeriod.headingRows = 2;
+    withPeriod.headers = QStringList{"Razdoblje: 01.01.2026 - 31.01.2026", "", "", ""} + mapping.headers;
+    const SheetTable february = tableOf({{"Razdoblje: 01.02.2026 - 28.02.2026", "", "", ""}, mapping.headers, {"I-9", "01.02.2026", "K", "1"}});
+    QCOMPARE(mappingForTable({withPeriod}, february).value_or(TableMapping()).name, "Izvod");
+    QVERIFY(!mappingForTable({withPeriod}, tableOf({{"Razdoblje", "", "", ""}, {"Račun", "Datum", "Kupac", "Iznos EUR"}})));
+
     // A folder that cannot be made (a file stands in its place): said in Croatian, nothing written.
     const QString blocked = programFolder.filePath(QStringLiteral("datoteka"));
     QVERIFY(writeFile(blocked, "x"));

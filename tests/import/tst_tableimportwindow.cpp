@@ -166,6 +166,10 @@ void TestTableImportWindow::mappedOnceThenOfferedNextMonth()
     typePath(other);
     QCOMPARE(m_window->ed_naziv->text(), "");
     QCOMPARE(m_window->cb_mapiranje->currentText(), "(novo)");
+    // Its choices start empty rather than from the other table's columns.
+    QCOMPARE(m_window->findChild<QComboBox *>("cb_izvor_5_1")->currentText(), "(prazno)");
+    QCOMPARE(m_window->cb_kljuc->currentText(), "(nema)");
+    QVERIFY(!m_window->bt_uvezi->isEnabled());
 
     // Another company has mappings of its own.
     m_window->otvori(1, QStringLiteral("102"));
