@@ -168,19 +168,20 @@ void Tfr_uvoz_tablice::buildControls()
     sg_tablica->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sg_tablica->verticalHeader()->setDefaultSectionSize(21);
 
-    auto *mappingBox = new QWidget(upper);
-    auto *mappingLayout = new QVBoxLayout(mappingBox);
-    mappingLayout->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(mappingBox);
+    // The second table's settings scroll with the mapping, below its last
+    // column, so that the mapping keeps the panel's height.
+    auto *scroll = new QScrollArea(upper);
     scroll->setObjectName(QStringLiteral("sa_mapiranje"));
     scroll->setWidgetResizable(true);
-    m_mappingArea = new QWidget(scroll);
+    auto *scrolled = new QWidget(scroll);
+    auto *scrolledLayout = new QVBoxLayout(scrolled);
+    m_mappingArea = new QWidget(scrolled);
     new QGridLayout(m_mappingArea);
-    scroll->setWidget(m_mappingArea);
-    mappingLayout->addWidget(scroll, 1);
-    mappingLayout->addWidget(buildSecondTablePart());
+    scrolledLayout->addWidget(m_mappingArea, 1);
+    scrolledLayout->addWidget(buildSecondTablePart());
+    scroll->setWidget(scrolled);
     upper->addWidget(sg_tablica);
-    upper->addWidget(mappingBox);
+    upper->addWidget(scroll);
     upper->setSizes({450, 700});
 
     auto *lower = new QWidget(splitter);
@@ -202,14 +203,16 @@ void Tfr_uvoz_tablice::buildControls()
     mm_problemi = new QPlainTextEdit(lower);
     mm_problemi->setObjectName(QStringLiteral("mm_problemi"));
     mm_problemi->setReadOnly(true);
-    mm_problemi->setMaximumHeight(70);
+    mm_problemi->setMaximumHeight(mm_problemi->fontMetrics().lineSpacing() * 3 + 12);
     mm_problemi->setTabChangesFocus(true);
     lowerLayout->addWidget(lb_stanje);
     lowerLayout->addWidget(sg_rezultat, 1);
     lowerLayout->addWidget(mm_problemi);
     splitter->addWidget(upper);
     splitter->addWidget(lower);
-    splitter->setSizes({380, 220});
+    // The rows to be imported matter most: eight of them stay in sight on a
+    // 1366x768 screen even with problems listed below them.
+    splitter->setSizes({230, 370});
     layout->addWidget(splitter, 1);
 
     auto *bottom = new QHBoxLayout;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -195,6 +196,10 @@ void TestTableImportWindow::unreadableCellsAppendNothingUntilFixed()
     QVERIFY(rows->index(0, 5).data(Qt::ToolTipRole).toString().contains("Redak 2, stupac D (Iznos)"));
     QVERIFY(!rows->index(0, 3).data(Qt::BackgroundRole).isValid());
     QCOMPARE(m_window->mm_problemi->toPlainText().count('\n'), 2); // three cells: the amount, the date twice
+    // At its size on a 1366x768 screen the problems leave eight rows in sight.
+    QVERIFY(m_window->mm_problemi->isVisible());
+    QVERIFY2(m_window->sg_rezultat->viewport()->height() >= 8 * m_window->sg_rezultat->verticalHeader()->defaultSectionSize(),
+             qPrintable(QString::number(m_window->sg_rezultat->viewport()->height())));
     MessageBoxAnswerer answerer;
     QTest::mouseClick(m_window->bt_uvezi, Qt::LeftButton);
     QCOMPARE(answerer.texts.size(), 1);
