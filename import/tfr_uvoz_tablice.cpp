@@ -457,11 +457,14 @@ void Tfr_uvoz_tablice::buildMappingArea()
 }
 
 // The mapping's controls are made after the rest of the window; the keyboard
-// reaches them where they stand, between the table's settings and the
-// second table.
+// reaches them where they stand, after the table's settings (the saved
+// mapping's choice on their line, then the check box below it) and before
+// the second table.
 void Tfr_uvoz_tablice::keyboardOrder()
 {
-    QWidget *previous = cb_mapiranje;
+    setTabOrder(cb_kraj, cb_mapiranje);
+    setTabOrder(cb_mapiranje, cb_prazni);
+    QWidget *previous = cb_prazni;
     const auto next = [&](QWidget *widget) {
         if (!widget)
             return;

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -338,8 +339,8 @@ void TestTableImportWindow::keyboardReachesTheMappingWhereItStands()
 {
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    m_window->cb_mapiranje->setFocus();
-    const QStringList expected{"cb_izvor_1_1", "cb_izvor_2_1", "cb_izvor_2_2", "cb_izvor_3_1"};
+    m_window->cb_kraj->setFocus();
+    const QStringList expected{"cb_mapiranje", "cb_prazni", "cb_izvor_1_1", "cb_izvor_2_1", "cb_izvor_2_2", "cb_izvor_3_1"};
     QStringList reached;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -350,6 +351,21 @@ void TestTableImportWindow::keyboardReachesTheMappingWhereItStands()
     m_window->findChild<QComboBox *>("cb_izvor_5_1")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), "ed_tekst_5_1");
+
+    // Every Alt key of the window reaches one control.
+    QStringList keys;
+    const auto keyOf = [](const QString &text) {
+        const qsizetype at = text.indexOf(u'&');
+        return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+    };
+    for (const QLabel *label : m_window->findChildren<QLabel *>())
+        if (const QChar key = keyOf(label->text()); !key.isNull() && label->buddy())
+            keys << key;
+    for (const QAbstractButton *button : m_window->findChildren<QAbstractButton *>())
+        if (const QChar key = keyOf(button->text()); !key.isNull())
+            keys << key;
+    QVERIFY(keys.size() > 10);
+    QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
 }
 
 void TestTableImportWindow::wheelScrollsThePanelPastUnfocusedChoices()
