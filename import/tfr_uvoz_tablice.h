@@ -64,6 +64,10 @@ public:
 
     const MappedRows &result() const { return m_result; }
 
+    // Item data of a source combo: a table column from 0 on, or one of these.
+    static constexpr int kNoSource = -1;
+    static constexpr int kFixedText = -2;
+
 Q_SIGNALS:
     // Rows were appended to the book: their heights need fitting.
     void rowsImported();
