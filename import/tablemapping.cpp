@@ -501,10 +501,8 @@ void placeProblems(MappedRows &out, qsizetype from, int row, int column)
 void setBookCell(MappedRows &out, int row, int column, QStringView text, int sheetRow)
 {
     if (!std::all_of(text.begin(), text.end(), [](QChar c) { return isPrintableAscii(c) || fitsCp1250(c); }))
-        if (const QString whole = text.toString(); !whole.isEmpty())
-            if (QStringList changes = charactersChangedBySaving(whole); !changes.isEmpty())
-                out.changedLetters << ChangedLetters{
-                    .row = row, .column = column, .sheetRow = sheetRow, .text = whole, .changes = std::move(changes)};
+        if (QStringList changes = charactersChangedBySaving(text.toString()); !changes.isEmpty())
+            out.changedLetters << ChangedLetters{.row = row, .column = column, .sheetRow = sheetRow, .changes = std::move(changes)};
     out.rows.setCell(row, column, text);
 }
 

@@ -117,7 +117,6 @@ struct ChangedLetters {
     int row = 0;      // of the mapped rows
     int column = 0;   // of the book
     int sheetRow = 0; // as the spreadsheet numbers it
-    QString text;     // as the table holds it
     QStringList changes; // "à → a"
 };
 
