@@ -123,7 +123,7 @@ void importOrFail(const QString &path, const TableMapping &mapping)
             grid.setCell(column, 0, titles[column]);
     });
     BookHistory history(&book);
-    if (!alreadyImported(book, mapped.rows).isEmpty())
+    if (!repeatedDocuments(book, mapped).isEmpty())
         qFatal("an empty book holds documents");
     QString error;
     bool appended = false;

@@ -1,7 +1,5 @@
 #include "amounttext.h"
 
-#include <QVarLengthArray>
-
 #include <algorithm>
 #include <cmath>
 
@@ -28,128 +26,132 @@ qsizetype leadingDigits(QStringView text)
     return count;
 }
 
-// One mark after a whole leading thousands group ("1.234", "-12,345"). A
-// longer or zero-led leading part ("1234.500", "0.500") cannot be grouped, so
-// there the mark is the decimal separator.
-bool isSingleThousandsMark(QStringView text)
+QString withThousandsMarks(QStringView digits)
 {
-    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-'))
-        text = text.sliced(1);
-    const qsizetype group = leadingDigits(text);
-    if (group < 1 || group > 3 || text[0] == u'0' || text.size() != group + 4)
-        return false;
-    return (text[group] == u'.' || text[group] == u',') && leadingDigits(text.sliced(group + 1)) == 3;
+    QString grouped;
+    grouped.reserve(digits.size() + digits.size() / 3);
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += u'.';
+        grouped += digits[i];
+    }
+    return grouped;
 }
 
-// The decimal separator of the text, or none: when both marks occur, the
-// last one; a single thousands mark is no decimal separator.
-QChar decimalSeparator(const QString &text)
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Every mark of this kind ends a leading group of one to three digits (not
+// led by zero) or a group of exactly three: "1.234", "12.345.678".
+bool marksGroupThousands(QStringView digits, QChar mark)
+{
+    if (!digits.isEmpty() && (digits[0] == u'+' || digits[0] == u'-'))
+        digits = digits.sliced(1);
+    const qsizetype group = leadingDigits(digits);
+    if (group < 1 || group > 3 || digits[0] == u'0' || group == digits.size())
+        return false;
+    for (qsizetype at = group; at < digits.size(); at += 4)
+        if (digits[at] != mark || digits.size() - at < 4 || leadingDigits(digits.sliced(at + 1)) < 3
+            || (at + 4 < digits.size() && digits[at + 4] != mark))
+            return false;
+    return true;
+}
+
+// The text's decimal mark by its own marks (D5): when both occur, the last
+// one; marks of one kind that group thousands are none; otherwise the mark.
+QChar ownDecimalMark(QStringView text)
 {
     const qsizetype dot = text.lastIndexOf(u'.');
     const qsizetype comma = text.lastIndexOf(u',');
     if (dot >= 0 && comma >= 0)
         return text[std::max(dot, comma)];
-    if ((dot < 0 && comma < 0) || isSingleThousandsMark(text))
+    if (dot < 0 && comma < 0)
         return {};
-    return dot >= 0 ? QChar(u'.') : QChar(u',');
+    const QChar mark = dot >= 0 ? QChar(u'.') : QChar(u',');
+    return marksGroupThousands(text, mark) ? QChar() : mark;
 }
 
-// The text with "." as its only decimal mark and no thousands marks; on the
-// stack, as it is asked of every amount cell of a table.
-using PlainNumber = QVarLengthArray<QChar, 32>;
-PlainNumber withPlainDecimalPoint(const QString &text)
+// The amount in cents, read with `decimal` as its decimal mark (or none) and
+// the other mark between thousands. With a decimal mark given, each
+// thousands mark must be followed by three digits; read by the text's own
+// marks, the other mark stands anywhere, as typists place it. Beyond two
+// decimals it is rounded half away from zero, digit by digit, never through a
+// double. Nothing when it is no number or beyond the largest amount.
+std::optional<qint64> centsOf(QStringView text, QChar decimal, bool strictGroups)
 {
-    const QChar decimal = decimalSeparator(text);
-    PlainNumber plain;
-    plain.reserve(text.size());
-    for (const QChar c : text) {
-        if (!decimal.isNull() && c == decimal)
-            plain.append(u'.');
-        else if (c != u'.' && c != u',')
-            plain.append(c);
-    }
-    return plain;
-}
-
-// A number taken apart: a sign, digits, at most one decimal mark and
-// digits, with at least one digit in all.
-struct NumberParts {
+    constexpr qint64 kLargestCents = qint64(100) * 1'000'000'000'000'000;
     bool negative = false;
-    QStringView whole;
-    QStringView decimals;
-};
-
-std::optional<NumberParts> numberParts(QStringView text, QStringView decimalMarks)
-{
-    NumberParts parts;
     if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-')) {
-        parts.negative = text[0] == u'-';
+        negative = text[0] == u'-';
         text = text.sliced(1);
     }
-    parts.whole = text.first(leadingDigits(text));
-    const QStringView rest = text.sliced(parts.whole.size());
-    if (!rest.isEmpty()) {
-        if (!decimalMarks.contains(rest[0]))
+    qint64 cents = 0;
+    int decimals = -1; // none seen before the decimal mark
+    bool roundUp = false;
+    bool anyDigit = false;
+    qsizetype sinceGroupMark = -1;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text[at];
+        if (isDigit(c)) {
+            anyDigit = true;
+            if (sinceGroupMark >= 0)
+                ++sinceGroupMark;
+            const int digit = c.unicode() - u'0';
+            if (decimals < 0) {
+                if (cents > kLargestCents / 10)
+                    return std::nullopt;
+                cents = cents * 10 + digit * 100;
+            } else if (decimals < 2) {
+                cents += digit * (decimals == 0 ? 10 : 1);
+                ++decimals;
+            } else if (decimals++ == 2) {
+                roundUp = digit >= 5;
+            }
+        } else if (!decimal.isNull() && c == decimal && decimals < 0) {
+            if (strictGroups && sinceGroupMark >= 0 && sinceGroupMark != 3)
+                return std::nullopt;
+            decimals = 0;
+            sinceGroupMark = -1;
+        } else if ((c == u'.' || c == u',') && c != decimal && decimals < 0 && at > 0) {
+            if (strictGroups && sinceGroupMark >= 0 && sinceGroupMark != 3)
+                return std::nullopt;
+            sinceGroupMark = 0;
+        } else {
             return std::nullopt;
-        parts.decimals = rest.sliced(1);
-        if (leadingDigits(parts.decimals) != parts.decimals.size())
-            return std::nullopt;
+        }
     }
-    if (parts.whole.isEmpty() && parts.decimals.isEmpty())
+    if (!anyDigit || (strictGroups && sinceGroupMark >= 0 && sinceGroupMark != 3))
         return std::nullopt;
-    return parts;
+    cents += roundUp;
+    if (cents > kLargestCents)
+        return std::nullopt;
+    return negative ? -cents : cents;
 }
 
-// The digits with "." between groups of three, from `at` on; where the
-// writing ended.
-QChar *writeWithThousandsMarks(QChar *at, QStringView digits)
+// The cents as the program writes amounts, "." between thousands, in place.
+void appendCents(QString &out, qint64 cents)
 {
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            *at++ = u'.';
-        *at++ = digits[i];
-    }
-    return at;
-}
-
-qsizetype thousandsMarks(QStringView digits)
-{
-    return digits.isEmpty() ? 0 : (digits.size() - 1) / 3;
-}
-
-QString withThousandsMarks(QStringView digits)
-{
-    QString grouped(digits.size() + thousandsMarks(digits), Qt::Uninitialized);
-    writeWithThousandsMarks(grouped.data(), digits);
-    return grouped;
-}
-
-// Below 10^13 with at most two decimals an amount is written digit by
-// digit, in place: a double holds it to the cent, so going through one
-// gives the same text, only slower over the cells of a whole table.
-bool appendExactAmount(QString &out, const NumberParts &parts)
-{
-    constexpr qsizetype kExactWholeDigits = 13;
-    QStringView whole = parts.whole;
-    while (!whole.isEmpty() && whole[0] == u'0')
-        whole = whole.sliced(1);
-    if (parts.decimals.size() > 2 || whole.size() > kExactWholeDigits)
-        return false;
-    const auto isZero = [](QChar c) { return c == u'0'; };
-    const bool zero = whole.isEmpty() && std::all_of(parts.decimals.begin(), parts.decimals.end(), isZero);
-    const bool minus = parts.negative && !zero;
+    const bool minus = cents < 0;
+    const quint64 magnitude = minus ? quint64(-cents) : quint64(cents);
+    char digits[24];
+    int count = 0;
+    for (quint64 whole = magnitude / 100; count == 0 || whole > 0; whole /= 10)
+        digits[count++] = char('0' + whole % 10);
     const qsizetype start = out.size();
-    out.resize(start + qsizetype(minus) + std::max<qsizetype>(whole.size(), 1) + thousandsMarks(whole) + 3);
+    out.resize(start + qsizetype(minus) + count + (count - 1) / 3 + 3);
     QChar *at = out.data() + start;
     if (minus)
         *at++ = u'-';
-    if (whole.isEmpty())
-        *at++ = u'0';
-    at = writeWithThousandsMarks(at, whole);
+    for (int i = count - 1; i >= 0; --i) {
+        *at++ = QChar(digits[i]);
+        if (i > 0 && i % 3 == 0)
+            *at++ = u'.';
+    }
     *at++ = u',';
-    at = std::copy(parts.decimals.begin(), parts.decimals.end(), at);
-    std::fill_n(at, 2 - parts.decimals.size(), u'0');
-    return true;
+    *at++ = QChar(char('0' + magnitude % 100 / 10));
+    *at = QChar(char('0' + magnitude % 10));
 }
 
 } // namespace
@@ -169,34 +171,40 @@ QString formatAmountNumber(double amount)
     return amount < 0 && !roundsToZero ? u'-' + unsignedText : unsignedText;
 }
 
-bool appendAmount(QString &out, const QString &text, std::optional<QStringView> currency)
+DecimalEvidence decimalEvidence(const QString &text)
 {
-    const bool written = [&] {
-        if (text.isEmpty()) {
-            out.append(formatAmountNumber(0));
-            return true;
-        }
-        // Most cells have one mark at most, before two decimals at most: read
-        // in place. A single mark before three digits may be a thousands mark,
-        // which the exact writing refuses, so that the general reading tells.
-        if (const std::optional<NumberParts> plain = numberParts(text, u",."); plain && appendExactAmount(out, *plain))
-            return true;
-        const PlainNumber digits = withPlainDecimalPoint(withoutBlanks(text));
-        const QStringView plain(digits.constData(), digits.size());
-        const std::optional<NumberParts> parts = numberParts(plain, u".");
-        if (!parts)
+    const QString digits = withoutBlanks(text);
+    const qsizetype dot = digits.indexOf(u'.');
+    const qsizetype comma = digits.indexOf(u',');
+    if (dot < 0 && comma < 0)
+        return DecimalEvidence::NoMark;
+    const QChar only = comma < 0 ? QChar(u'.') : QChar(u',');
+    // A single mark before exactly three digits may group thousands or end the whole part.
+    if ((dot < 0 || comma < 0) && digits.count(only) == 1 && marksGroupThousands(digits, only))
+        return DecimalEvidence::Either;
+    const QChar decimal = ownDecimalMark(digits);
+    if (!centsOf(digits, decimal, false))
+        return DecimalEvidence::NotANumber;
+    if (decimal.isNull())
+        return only == u'.' ? DecimalEvidence::Comma : DecimalEvidence::Point;
+    return decimal == u',' ? DecimalEvidence::Comma : DecimalEvidence::Point;
+}
+
+bool appendAmount(QString &out, const QString &text, std::optional<QStringView> currency, QChar decimalMark)
+{
+    const QString digits = withoutBlanks(text);
+    if (text.isEmpty()) {
+        appendCents(out, 0);
+    } else {
+        const bool columnMark = !decimalMark.isNull();
+        const std::optional<qint64> cents = centsOf(digits, columnMark ? decimalMark : ownDecimalMark(digits), columnMark);
+        if (!cents)
             return false;
-        if (appendExactAmount(out, *parts))
-            return true;
-        const double amount = plain.toDouble();
-        if (!isWritableAmount(amount))
-            return false;
-        out.append(formatAmountNumber(amount));
-        return true;
-    }();
-    if (written && currency)
+        appendCents(out, *cents);
+    }
+    if (currency)
         out.append(u' ').append(*currency);
-    return written;
+    return true;
 }
 
 std::optional<QString> stringBroj(const QString &text)

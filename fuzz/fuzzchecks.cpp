@@ -14,6 +14,8 @@ const FuzzCheck kChecks[] = {
     {.name = "layout", .check = checkLayout},
     {.name = "restore", .check = checkRestore},
     {.name = "texttable", .check = checkTextTable},
+    {.name = "encoding", .check = checkEncodingChoice},
+    {.name = "mapping", .check = checkMapping},
 };
 
 } // namespace

@@ -26,3 +26,5 @@ QString checkRestoreEntry(QByteArrayView input);
 QString checkLayout(QByteArrayView input);
 QString checkRestore(QByteArrayView input);
 QString checkTextTable(QByteArrayView input);
+QString checkEncodingChoice(QByteArrayView input);
+QString checkMapping(QByteArrayView input);

@@ -1,5 +1,6 @@
 #include "clientimport.h"
 
+#include "codepage.h"
 #include "fieldtexts.h"
 #include "runningnumbers.h"
 #include "textgridmodel.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <limits>
 
@@ -237,6 +239,27 @@ CellRows numberedFrom(const CellRows &rows, qsizetype from, int firstNumber)
     return numbered;
 }
 
+// A key read from a book cell whose first part it is, told apart from a
+// shorter key that its own "; " would give by the parts that follow it.
+QString keyReading(const QString &key, const QString &cell, bool beginsCell)
+{
+    if (!beginsCell)
+        return cell;
+    return key + u'\x01' + QString::number(QStringView(cell).sliced(std::min(key.size(), cell.size())).count(u"; "));
+}
+
+// Every key a book cell may hold: the cell whole, or each of its beginnings
+// before a "; ".
+QStringList keyReadings(const QString &cell, bool beginsCell)
+{
+    if (!beginsCell)
+        return {cell};
+    QStringList readings{keyReading(cell, cell, true)};
+    for (qsizetype at = cell.indexOf(u"; "); at >= 0; at = cell.indexOf(u"; ", at + 1))
+        readings << keyReading(cell.first(at), cell, true);
+    return readings;
+}
+
 } // namespace
 
 const ImportKind *importKind(int bookKind)
@@ -313,22 +336,46 @@ std::optional<MappedRows> buildImportedRows(const ImportKind &kind, const Client
     return std::nullopt;
 }
 
-QStringList alreadyImported(const TextGridModel &book, const CellRows &rows)
+RepeatedDocuments repeatedDocuments(const TextGridModel &book, const MappedRows &mapped)
 {
+    RepeatedDocuments repeated;
+    const int column = mapped.keyBookColumn;
+    if (column < 0 || column >= book.columnCount() || column >= mapped.rows.columnCount())
+        return repeated;
     QSet<QString> inBook;
-    for (int row = 1; row < book.rowCount() && book.columnCount() > 2; ++row)
-        if (const QString number = documentNumber(book.cell(2, row)); !number.isEmpty())
-            inBook.insert(number);
-    QStringList found;
+    for (int row = 1; row < book.rowCount(); ++row)
+        for (const QString &key : keyReadings(book.cell(column, row), mapped.keyBeginsCell))
+            inBook.insert(key);
     if (inBook.isEmpty())
-        return found;
+        return repeated;
     QSet<QString> named;
-    for (qsizetype row = 0; row < rows.size() && rows.columnCount() > 2; ++row)
-        if (const QString number = documentNumber(rows.cell(row, 2)); inBook.contains(number) && !named.contains(number)) {
-            named.insert(number);
-            found << number;
+    for (qsizetype row = 0; row < mapped.keys.size() && row < mapped.rows.size(); ++row) {
+        const QString key = reduceToCp1250(mapped.keys[row]);
+        if (key.trimmed().isEmpty() || !inBook.contains(keyReading(key, mapped.rows.cell(row, column), mapped.keyBeginsCell)))
+            continue;
+        repeated.rows << row;
+        if (!named.contains(key)) {
+            named.insert(key);
+            repeated.keys << key;
         }
-    return found;
+    }
+    return repeated;
+}
+
+CellRows rowsWithout(const CellRows &rows, const QList<qsizetype> &left)
+{
+    CellRows kept(rows.columnCount());
+    qsizetype next = 0;
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (next < left.size() && left[next] == row) {
+            ++next;
+            continue;
+        }
+        kept.appendRow();
+        for (int column = 0; column < rows.columnCount(); ++column)
+            kept.setCell(kept.size() - 1, column, rows.cell(row, column));
+    }
+    return kept;
 }
 
 bool appendImportedRows(TextGridModel &book, const CellRows &rows, QString &error)

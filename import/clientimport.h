@@ -62,9 +62,17 @@ QString shapeMessage(const ImportKind &kind, const QString &folder, const Client
 std::optional<MappedRows> buildImportedRows(const ImportKind &kind, const ClientTables &tables, const QDate &entryDate,
                                             int bookColumns, QString &error);
 
-// The rows' document numbers that already begin an entry's column 2
-// ("number; date"), each once.
-QStringList alreadyImported(const TextGridModel &book, const CellRows &rows);
+// The rows whose documents already stand in the book, by their keys whole
+// (a key may hold "; " itself), and those keys, each once.
+struct RepeatedDocuments {
+    QStringList keys;
+    QList<qsizetype> rows;
+    bool isEmpty() const { return rows.isEmpty(); }
+};
+RepeatedDocuments repeatedDocuments(const TextGridModel &book, const MappedRows &mapped);
+
+// The rows but those listed (in ascending order).
+CellRows rowsWithout(const CellRows &rows, const QList<qsizetype> &left);
 
 // Numbers the rows and puts them into the book at once: into its one empty
 // entry, then after its last row. False, with nothing changed, when a running

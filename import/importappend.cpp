@@ -5,27 +5,103 @@
 #include "messages.h"
 #include "textgridmodel.h"
 
-QString repeatedDocumentsQuestion(const QStringList &numbers)
+#include <QCoreApplication>
+#include <QHash>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+enum class RepeatAnswer { Skip, ImportAll, Cancel };
+
+RepeatAnswer askAboutRepeats(QWidget *window, const QString &question)
 {
-    constexpr int kShown = 10;
-    QString list = numbers.mid(0, kShown).join(QStringLiteral(", "));
-    if (numbers.size() > kShown)
-        list += QStringLiteral(" i još %1").arg(numbers.size() - kShown);
-    if (numbers.size() == 1)
-        return QStringLiteral("Dokument %1 već je u knjizi. Uvesti ga ponovno?").arg(list);
-    return QStringLiteral("Dokumenti %1 već su u knjizi. Uvesti ih ponovno?").arg(list);
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), question, QMessageBox::NoButton, window);
+    QPushButton *skip = box.addButton(QStringLiteral("Preskoči ponovljene"), QMessageBox::AcceptRole);
+    QPushButton *all = box.addButton(QStringLiteral("Uvezi sve"), QMessageBox::YesRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("Odustani"), QMessageBox::RejectRole);
+    box.setDefaultButton(skip);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == skip)
+        return RepeatAnswer::Skip;
+    return box.clickedButton() == all ? RepeatAnswer::ImportAll : RepeatAnswer::Cancel;
 }
 
-bool appendAskingFirst(QWidget *window, TextGridModel &book, BookHistory &history, const QString &stepName,
-                       const CellRows &rows)
+} // namespace
+
+QString repeatedDocumentsQuestion(const QStringList &keys, qsizetype newRows)
 {
-    const QStringList repeated = alreadyImported(book, rows);
-    if (!repeated.isEmpty() && !askYesNo(window, repeatedDocumentsQuestion(repeated), AnswerByDefault::No))
-        return false;
+    constexpr int kShown = 10;
+    QStringList quoted;
+    for (const QString &key : keys.mid(0, kShown))
+        quoted << u'"' + key + u'"';
+    QString list = quoted.join(QStringLiteral(", "));
+    if (keys.size() > kShown)
+        list += QStringLiteral(" i još %1").arg(keys.size() - kShown);
+    const QString already = keys.size() == 1 ? QStringLiteral("Dokument %1 već je u knjizi.").arg(list)
+                                              : QStringLiteral("Dokumenti %1 već su u knjizi.").arg(list);
+    return already + QStringLiteral("\n\nNovih redaka: %1. \"Preskoči ponovljene\" uvozi samo njih, "
+                                    "\"Uvezi sve\" i ponovljene.")
+                         .arg(newRows);
+}
+
+QString changedLettersQuestion(const QList<ChangedLetters> &cells)
+{
+    constexpr int kRowsShown = 10;
+    QStringList order;
+    QHash<QString, QList<int>> rows;
+    for (const ChangedLetters &cell : cells)
+        for (const QString &change : cell.changes) {
+            QList<int> &at = rows[change];
+            if (at.isEmpty())
+                order << change;
+            if (!at.contains(cell.sheetRow))
+                at << cell.sheetRow;
+        }
+    QStringList lines;
+    for (const QString &change : order) {
+        const QList<int> &at = rows[change];
+        QStringList numbers;
+        for (const int row : at.mid(0, kRowsShown))
+            numbers << QString::number(row);
+        QString line = change + (at.size() == 1 ? QStringLiteral(" (redak ") : QStringLiteral(" (retci ")) + numbers.join(QStringLiteral(", "));
+        if (at.size() > kRowsShown)
+            line += QStringLiteral(" i još %1").arg(at.size() - kRowsShown);
+        lines << line + u')';
+    }
+    return QStringLiteral("Ovih znakova nema u kodnoj stranici Windows-1250 pa će u knjigu biti upisani zamijenjeni:\n")
+           + lines.join(u'\n') + QStringLiteral("\n\nUvesti retke tako?");
+}
+
+qsizetype appendAskingFirst(QWidget *window, TextGridModel &book, BookHistory &history, const QString &stepName,
+                            const MappedRows &mapped)
+{
+    if (!mapped.changedLetters.isEmpty() && !askYesNo(window, changedLettersQuestion(mapped.changedLetters)))
+        return 0;
+    CellRows rows = mapped.rows;
+    if (const RepeatedDocuments repeated = repeatedDocuments(book, mapped); !repeated.isEmpty()) {
+        const qsizetype newRows = rows.size() - repeated.rows.size();
+        switch (askAboutRepeats(window, repeatedDocumentsQuestion(repeated.keys, newRows))) {
+        case RepeatAnswer::Cancel:
+            return 0;
+        case RepeatAnswer::ImportAll:
+            break;
+        case RepeatAnswer::Skip:
+            if (newRows == 0) {
+                showMessage(window, QStringLiteral("Svi su dokumenti već u knjizi; ništa nije uvezeno."));
+                return 0;
+            }
+            rows = rowsWithout(rows, repeated.rows);
+            break;
+        }
+    }
     QString error;
     bool appended = false;
     history.record(stepName, [&] { appended = appendImportedRows(book, rows, error); });
-    if (!appended)
+    if (!appended) {
         showError(window, error);
-    return appended;
+        return 0;
+    }
+    return rows.size();
 }

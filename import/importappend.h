@@ -1,8 +1,7 @@
 #pragma once
 
-#include "cellrows.h"
+#include "tablemapping.h"
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -10,14 +9,21 @@ class BookHistory;
 class QWidget;
 class TextGridModel;
 
-// The question asked before rows whose document numbers the book already
-// holds are appended again. A few numbers are enough for the user to
-// recognise the documents: ten at most are named.
-QString repeatedDocumentsQuestion(const QStringList &numbers);
+// The question asked before rows whose documents the book already holds are
+// appended. A few keys are enough for the user to recognise the documents:
+// ten at most are named, each whole.
+QString repeatedDocumentsQuestion(const QStringList &keys, qsizetype newRows);
 
-// Appends imported rows to the open book as both import windows do: asks
-// first when a document is already in the book ("Ne" by default), then
-// appends every row as one step back named stepName. False, with the book
-// as it was, when the answer is "Ne" or the append fails (shown).
-bool appendAskingFirst(QWidget *window, TextGridModel &book, BookHistory &history, const QString &stepName,
-                       const CellRows &rows);
+// The letters the book will hold changed, each with the spreadsheet rows it
+// stands in, as a question before appending.
+QString changedLettersQuestion(const QList<ChangedLetters> &cells);
+
+// Appends imported rows to the open book as both import windows do: first
+// names the letters the code page lacks (D12) and asks; where
+// documents are in the book already, asks "Preskoči ponovljene" (the
+// default: only the new ones go in), "Uvezi sve" or "Odustani"; then appends
+// the rows as one step back named stepName. The number of rows appended; 0,
+// with the book as it was, when cancelled, when nothing is new or when the
+// append fails (shown).
+qsizetype appendAskingFirst(QWidget *window, TextGridModel &book, BookHistory &history, const QString &stepName,
+                            const MappedRows &mapped);

@@ -4,28 +4,78 @@
 #include "filewrite.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <optional>
 
 namespace {
 
+// An editor may save the file as UTF-8, with or without a BOM; it is
+// written back as it was read, Windows-1250 by default.
+enum class IniEncoding { Windows1250, Utf8, Utf8WithBom };
+
+const QByteArray kUtf8Bom = QByteArray::fromHex("EFBBBF");
+
+struct IniLines {
+    QStringList lines;
+    IniEncoding encoding = IniEncoding::Windows1250;
+};
+
+IniEncoding encodingOf(QByteArrayView bytes)
+{
+    if (bytes.startsWith(kUtf8Bom))
+        return IniEncoding::Utf8WithBom;
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return IniEncoding::Windows1250;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    [[maybe_unused]] const QString text = utf8(bytes);
+    return utf8.hasError() ? IniEncoding::Windows1250 : IniEncoding::Utf8;
+}
+
+QString decodedIni(QByteArrayView bytes, IniEncoding encoding)
+{
+    switch (encoding) {
+    case IniEncoding::Utf8WithBom:
+        return QString::fromUtf8(bytes.sliced(kUtf8Bom.size()));
+    case IniEncoding::Utf8:
+        return QString::fromUtf8(bytes);
+    case IniEncoding::Windows1250:
+        break;
+    }
+    return decodeCp1250(bytes);
+}
+
+QByteArray encodedIni(const QString &text, IniEncoding encoding)
+{
+    switch (encoding) {
+    case IniEncoding::Utf8WithBom:
+        return kUtf8Bom + text.toUtf8();
+    case IniEncoding::Utf8:
+        return text.toUtf8();
+    case IniEncoding::Windows1250:
+        break;
+    }
+    return encodeCp1250(text);
+}
+
 // The file as lines, without their line ends; nothing when it cannot be read.
-std::optional<QStringList> readLines(const QString &file)
+std::optional<IniLines> readLines(const QString &file)
 {
     QByteArray bytes;
     QString error;
     if (!QFile::exists(file))
-        return QStringList();
+        return IniLines();
     if (!readWholeFile(file, bytes, error))
         return std::nullopt;
-    QStringList lines = decodeCp1250(bytes).split(u'\n');
-    for (QString &line : lines)
+    IniLines read{.encoding = encodingOf(bytes)};
+    read.lines = decodedIni(bytes, read.encoding).split(u'\n');
+    for (QString &line : read.lines)
         if (line.endsWith(u'\r'))
             line.chop(1);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    if (!read.lines.isEmpty() && read.lines.last().isEmpty())
+        read.lines.removeLast();
+    return read;
 }
 
 bool isSection(const QString &line, const QString &section)
@@ -79,13 +129,13 @@ KeyPlace findKey(const QStringList &lines, const QString &section, const QString
 
 QString ProcitajPostavku(const QString &file, const QString &section, const QString &key, const QString &defaultValue)
 {
-    const std::optional<QStringList> lines = readLines(file);
-    if (!lines)
+    const std::optional<IniLines> read = readLines(file);
+    if (!read)
         return defaultValue;
-    const KeyPlace place = findKey(*lines, section, key);
+    const KeyPlace place = findKey(read->lines, section, key);
     if (place.line < 0)
         return defaultValue;
-    const QString &line = (*lines)[place.line];
+    const QString &line = read->lines[place.line];
     const QString value = line.mid(line.indexOf(u'=') + 1).trimmed();
     return value.isEmpty() ? defaultValue : value;
 }
@@ -95,9 +145,10 @@ bool SpremiPostavku(const QString &file, const QString &section, const QString &
     // A character the code page lacks would come back as another folder.
     if (!std::all_of(value.begin(), value.end(), fitsCp1250) || value.contains(u'\n') || value.contains(u'\r'))
         return false;
-    std::optional<QStringList> lines = readLines(file);
-    if (!lines)
+    std::optional<IniLines> read = readLines(file);
+    if (!read)
         return false;
+    QStringList *lines = &read->lines;
     const QString line = key + u'=' + value;
     const KeyPlace place = findKey(*lines, section, key);
     if (place.line >= 0) {
@@ -108,7 +159,8 @@ bool SpremiPostavku(const QString &file, const QString &section, const QString &
         *lines << u'[' + section + u']' << line;
     }
     QString error;
-    return saveFileAtomically(file, encodeCp1250(lines->join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")), error);
+    return saveFileAtomically(file, encodedIni(lines->join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), read->encoding),
+                              error);
 }
 
 QString tidiedFolder(const QString &typed)

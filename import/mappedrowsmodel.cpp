@@ -14,6 +14,9 @@ void MappedRowsModel::setRows(const QStringList &titles, const MappedRows &rows)
         marked.shown += (marked.shown.isEmpty() ? QString() : QStringLiteral("; ")) + problem.text;
         marked.why += (marked.why.isEmpty() ? QString() : QStringLiteral("\n")) + problemText(problem);
     }
+    m_changed.clear();
+    for (const ChangedLetters &cell : rows.changedLetters)
+        m_changed.insert({cell.row, cell.column}, QStringLiteral("U knjigu se upisuje promijenjeno: ") + cell.changes.join(QStringLiteral(", ")));
     endResetModel();
 }
 
@@ -32,13 +35,16 @@ QVariant MappedRowsModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_rows.columnCount())
         return {};
     const auto problem = m_problems.find({index.row(), index.column()});
+    const auto changed = m_changed.find({index.row(), index.column()});
     switch (role) {
     case Qt::DisplayRole:
         return problem != m_problems.end() ? problem->shown : m_rows.cell(index.row(), index.column());
     case Qt::ToolTipRole:
-        return problem != m_problems.end() ? QVariant(problem->why) : QVariant();
+        return problem != m_problems.end() ? QVariant(problem->why) : changed != m_changed.end() ? QVariant(*changed) : QVariant();
     case Qt::BackgroundRole:
-        return problem != m_problems.end() ? QVariant(QBrush(QColor(255, 200, 200))) : QVariant();
+        if (problem != m_problems.end())
+            return QBrush(QColor(255, 200, 200));
+        return changed != m_changed.end() ? QVariant(QBrush(QColor(255, 240, 170))) : QVariant();
     default:
         return {};
     }

@@ -6,7 +6,8 @@
 #include <QHash>
 
 // The book rows a mapping gives, under the book's column titles; a cell
-// that could not be read is marked and says why.
+// that could not be read is marked and says why, and so is a cell whose
+// letters the book will hold changed.
 class MappedRowsModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -28,4 +29,5 @@ private:
         QString why;
     };
     QHash<QPair<int, int>, Marked> m_problems;
+    QHash<QPair<int, int>, QString> m_changed;
 };

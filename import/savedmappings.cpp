@@ -95,6 +95,15 @@ QMap<int, QString> formatsOf(const QJsonObject &object)
     return formats;
 }
 
+QMap<int, QString> marksOf(const QJsonObject &object)
+{
+    QMap<int, QString> marks;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (const QString mark = it.value().toString(); mark == u"," || mark == u".")
+            marks.insert(it.key().toInt(), mark);
+    return marks;
+}
+
 // A name as a file name: characters that a file system may refuse become "_".
 QString fileNameOf(const QString &name)
 {
@@ -128,17 +137,21 @@ QByteArray mappingJson(const TableMapping &mapping)
         {QStringLiteral("formatiDatuma"), formatsJson(mapping.dateFormats)},
         {QStringLiteral("zadrziPrazneDijelove"), mapping.keepEmptyParts},
     };
+    if (!mapping.decimalMarks.isEmpty())
+        object.insert(QStringLiteral("decimalniZnakovi"), formatsJson(mapping.decimalMarks));
     if (mapping.lines) {
         const LinesMapping &lines = *mapping.lines;
-        object.insert(QStringLiteral("drugaTablica"),
-                      QJsonObject{
-                          {QStringLiteral("kolona"), lines.bookColumn},
-                          {QStringLiteral("naslovniRedovi"), lines.headingRows},
-                          {QStringLiteral("stupacVeze"), lines.matchColumn},
-                          {QStringLiteral("naslovi"), QJsonArray::fromStringList(lines.headers)},
-                          {QStringLiteral("izvori"), sourcesJson(lines.parts)},
-                          {QStringLiteral("formatiDatuma"), formatsJson(lines.dateFormats)},
-                      });
+        QJsonObject second{
+            {QStringLiteral("kolona"), lines.bookColumn},
+            {QStringLiteral("naslovniRedovi"), lines.headingRows},
+            {QStringLiteral("stupacVeze"), lines.matchColumn},
+            {QStringLiteral("naslovi"), QJsonArray::fromStringList(lines.headers)},
+            {QStringLiteral("izvori"), sourcesJson(lines.parts)},
+            {QStringLiteral("formatiDatuma"), formatsJson(lines.dateFormats)},
+        };
+        if (!lines.decimalMarks.isEmpty())
+            second.insert(QStringLiteral("decimalniZnakovi"), formatsJson(lines.decimalMarks));
+        object.insert(QStringLiteral("drugaTablica"), second);
     }
     return QJsonDocument(object).toJson();
 }
@@ -166,6 +179,7 @@ std::optional<TableMapping> mappingFromJson(const QByteArray &json)
                                          .parts = sourcesOf(column.value(QStringLiteral("izvori")).toArray())};
     }
     mapping.dateFormats = formatsOf(object.value(QStringLiteral("formatiDatuma")).toObject());
+    mapping.decimalMarks = marksOf(object.value(QStringLiteral("decimalniZnakovi")).toObject());
     if (object.contains(QStringLiteral("drugaTablica"))) {
         const QJsonObject lines = object.value(QStringLiteral("drugaTablica")).toObject();
         LinesMapping read{
@@ -174,6 +188,7 @@ std::optional<TableMapping> mappingFromJson(const QByteArray &json)
             .matchColumn = lines.value(QStringLiteral("stupacVeze")).toInt(-1),
             .parts = sourcesOf(lines.value(QStringLiteral("izvori")).toArray()),
             .dateFormats = formatsOf(lines.value(QStringLiteral("formatiDatuma")).toObject()),
+            .decimalMarks = marksOf(lines.value(QStringLiteral("decimalniZnakovi")).toObject()),
         };
         for (const QJsonValue &header : lines.value(QStringLiteral("naslovi")).toArray())
             read.headers << header.toString();
@@ -212,8 +227,16 @@ QList<TableMapping> savedMappings(const QString &folder, int bookKind)
 
 std::optional<TableMapping> mappingForTable(const QList<TableMapping> &mappings, const SheetTable &table)
 {
-    for (const TableMapping &mapping : mappings)
-        if (!mapping.headers.isEmpty() && mapping.headers == headingTexts(table, mapping.headingRows))
+    for (const TableMapping &mapping : mappings) {
+        if (mapping.headers.isEmpty() || mapping.headingRows < 1 || mapping.headingRows > table.rowCount()
+            || mapping.headers.size() % mapping.headingRows != 0)
+            continue;
+        // The column headings are the last heading row; rows above them
+        // ("Razdoblje: 01.01.2026 - 31.01.2026") change every month.
+        const qsizetype columns = mapping.headers.size() / mapping.headingRows;
+        const QStringList headings = mapping.headers.sliced(mapping.headers.size() - columns);
+        if (columns == table.columnCount() && headings == headingTexts(table, mapping.headingRows).sliced((mapping.headingRows - 1) * columns))
             return mapping;
+    }
     return std::nullopt;
 }

@@ -22,5 +22,6 @@ bool saveMapping(const QString &folder, const TableMapping &mapping, QString &er
 // left out.
 QList<TableMapping> savedMappings(const QString &folder, int bookKind);
 
-// The saved mapping whose heading texts the table has.
+// The saved mapping whose column headings (its last heading row) the table
+// has; heading rows above them may differ.
 std::optional<TableMapping> mappingForTable(const QList<TableMapping> &mappings, const SheetTable &table);

@@ -23,6 +23,108 @@ constexpr qint64 kLargestCellCount = 10'000'000;
 
 const QByteArray kOle2Magic = QByteArray::fromHex("D0CF11E0A1B11AE1");
 const QByteArray kUtf8Bom = QByteArray::fromHex("EFBBBF");
+const QByteArray kUtf16LeBom = QByteArray::fromHex("FFFE");
+const QByteArray kUtf16BeBom = QByteArray::fromHex("FEFF");
+// Old DOS programs end a text with Ctrl-Z.
+constexpr char kDosEnd = '\x1a';
+
+// The line of a place in the text, counted from 1 as an editor shows it.
+qsizetype lineOf(QByteArrayView bytes, qsizetype at)
+{
+    return std::count(bytes.begin(), bytes.begin() + at, '\n') + 1;
+}
+
+uint codeAt(QStringView text, qsizetype at)
+{
+    return text[at].unicode();
+}
+
+uint codeAt(QByteArrayView text, qsizetype at)
+{
+    return uchar(text[at]);
+}
+
+// Line breaks and tabs (the separator of "Unicode text") are a text's own;
+// any other control character is no letter of anyone's table.
+template <typename Text>
+bool noControlCharacters(Text text, QString &reason)
+{
+    qsizetype line = 1;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const uint code = codeAt(text, at);
+        if (code == '\n') {
+            ++line;
+        } else if (code < 0x20 && code != '\t' && code != '\r') {
+            reason = QStringLiteral("redak %1 sadrži kontrolni znak (kod %2), kakav nema tekst u kodu UTF-8 ni "
+                                    "Windows-1250; spremite tablicu ponovno kao tekst ili CSV")
+                         .arg(line)
+                         .arg(code);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Excel's "Unicode text" without its BOM: a NUL beside every ASCII letter.
+bool looksLikeUtf16(QByteArrayView bytes)
+{
+    const qsizetype pairs = std::min<qsizetype>(bytes.size() / 2, 256);
+    if (pairs < 2)
+        return false;
+    qsizetype zeroHigh = 0;
+    qsizetype zeroLow = 0;
+    for (qsizetype i = 0; i < pairs; ++i) {
+        zeroHigh += bytes[2 * i + 1] == 0 && bytes[2 * i] != 0;
+        zeroLow += bytes[2 * i] == 0 && bytes[2 * i + 1] != 0;
+    }
+    return std::max(zeroHigh, zeroLow) * 2 > pairs;
+}
+
+// The length of the UTF-8 character at `at`, or 0 when its bytes are none.
+int utf8Length(QByteArrayView bytes, qsizetype at)
+{
+    const uchar lead = uchar(bytes[at]);
+    if (lead < 0x80)
+        return 1;
+    const int length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || at + length > bytes.size())
+        return 0;
+    // The second byte's range excludes overlong forms, surrogates and code points beyond U+10FFFF.
+    const uchar second = uchar(bytes[at + 1]);
+    const uchar low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const uchar high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (second < low || second > high)
+        return 0;
+    for (int k = 2; k < length; ++k)
+        if ((uchar(bytes[at + k]) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+// Where the first byte stands that is no part of a UTF-8 character (-1 when
+// every byte is), and whether a character of several bytes came before it.
+struct Utf8Scan {
+    qsizetype firstInvalid = -1;
+    bool hasLongCharacter = false;
+};
+
+Utf8Scan scanUtf8(QByteArrayView bytes)
+{
+    Utf8Scan scan;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int length = utf8Length(bytes, i);
+        if (length == 0) {
+            scan.firstInvalid = i;
+            // Later letters tell as well as earlier ones that the text is UTF-8.
+            for (qsizetype j = i + 1; j < bytes.size() && !scan.hasLongCharacter; ++j)
+                scan.hasLongCharacter = uchar(bytes[j]) >= 0xC2 && utf8Length(bytes, j) > 1;
+            return scan;
+        }
+        scan.hasLongCharacter = scan.hasLongCharacter || length > 1;
+        i += length;
+    }
+    return scan;
+}
 
 // Most fields hold no line break and pass without the three replacements.
 QString lineBreaksAsCells(QString text)
@@ -233,6 +335,54 @@ TableFormat tableFormatOf(QByteArrayView head)
     return TableFormat::Csv;
 }
 
+bool clientTextEncoding(QByteArrayView bytes, TextEncoding &encoding, QString &reason)
+{
+    if (bytes.startsWith(kUtf16LeBom) || bytes.startsWith(kUtf16BeBom) || looksLikeUtf16(bytes)) {
+        const bool littleEndian = bytes.startsWith(kUtf16LeBom) || (!bytes.startsWith(kUtf16BeBom) && bytes[1] == 0);
+        encoding = littleEndian ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
+        QStringDecoder decoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        const QString text = decoder(bytes);
+        if (decoder.hasError() || bytes.size() % 2 != 0) {
+            reason = QStringLiteral("tekst u kodu UTF-16 nije ispravan");
+            return false;
+        }
+        return noControlCharacters(QStringView(text), reason);
+    }
+    const QByteArrayView body = bytes.startsWith(kUtf8Bom) ? bytes.sliced(3) : bytes;
+    const Utf8Scan scan = isUtf8(body) ? Utf8Scan{} : scanUtf8(body);
+    const qsizetype stray = scan.firstInvalid;
+    if (stray < 0) {
+        encoding = TextEncoding::Utf8;
+    } else if (bytes.startsWith(kUtf8Bom) || scan.hasLongCharacter) {
+        reason = QStringLiteral("tekst je u kodu UTF-8, ali redak %1 sadrži znak drugog koda (bajt 0x%2); "
+                                "spremite tablicu ponovno kao UTF-8")
+                     .arg(lineOf(body, stray))
+                     .arg(uchar(body[stray]), 2, 16, QChar(u'0'));
+        return false;
+    } else {
+        encoding = TextEncoding::Windows1250;
+    }
+    return noControlCharacters(body, reason);
+}
+
+bool clientTextBytes(QByteArray &bytes, QString &reason)
+{
+    if (bytes.endsWith(kDosEnd))
+        bytes.chop(1);
+    TextEncoding encoding = TextEncoding::Utf8;
+    if (!clientTextEncoding(bytes, encoding, reason))
+        return false;
+    if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE) {
+        const bool bom = bytes.startsWith(kUtf16LeBom) || bytes.startsWith(kUtf16BeBom);
+        QStringDecoder decoder(encoding == TextEncoding::Utf16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                               QStringDecoder::Flag::Stateless);
+        bytes = QString(decoder(QByteArrayView(bytes).sliced(bom ? 2 : 0))).toUtf8();
+        if (bytes.endsWith(kDosEnd))
+            bytes.chop(1);
+    }
+    return true;
+}
+
 QString decodeClientText(QByteArrayView bytes)
 {
     if (bytes.startsWith(kUtf8Bom))
@@ -373,6 +523,10 @@ bool readTableFile(const QString &path, int sheet, SheetTable &table, QString &e
         return false;
     }
     QString reason;
+    if (!clientTextBytes(bytes, reason)) {
+        error = workbookError(path, reason);
+        return false;
+    }
     const bool read = tableFormatOf(bytes.first(std::min<qsizetype>(bytes.size(), 1024))) == TableFormat::Html
                           ? readHtmlTable(bytes, table, reason)
                           : readCsvTable(bytes, table, reason);

@@ -22,8 +22,23 @@ bool listSheets(const QString &path, SheetList &list, QString &error);
 // text table. Errors name the file.
 bool readTableFile(const QString &path, int sheet, SheetTable &table, QString &error);
 
-// Text of a client's file: UTF-8 when it has a BOM or is valid UTF-8,
-// Windows-1250 otherwise.
+// How a client's text file is written.
+enum class TextEncoding { Utf8, Utf16LE, Utf16BE, Windows1250 };
+
+// The encoding a client's text file is written in, from its bytes: a BOM
+// decides, then valid UTF-8, then Windows-1250. False, with reason naming the
+// problem and its line, for bytes no encoding reads as the writer meant: NUL
+// bytes and other control characters, invalid UTF-16, or UTF-8 holding a stray
+// byte of another code page.
+bool clientTextEncoding(QByteArrayView bytes, TextEncoding &encoding, QString &reason);
+
+// A client's text file made ready for the table readers: UTF-16 as UTF-8, a
+// DOS end-of-file mark dropped; UTF-8 and Windows-1250 bytes stay as they are.
+// False, with reason, where clientTextEncoding refuses the bytes.
+bool clientTextBytes(QByteArray &bytes, QString &reason);
+
+// Text of a client's file that clientTextBytes accepted: UTF-8 when it has a
+// BOM or is valid UTF-8, Windows-1250 otherwise.
 QString decodeClientText(QByteArrayView bytes);
 
 // A CSV or TXT text: the separator found among ";", "," and tab, RFC 4180

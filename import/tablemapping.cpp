@@ -2,6 +2,7 @@
 
 #include "amounttext.h"
 #include "catalogue.h"
+#include "codepage.h"
 #include "fieldpanels.h"
 #include "fieldtexts.h"
 
@@ -18,12 +19,42 @@ const QString kDotted = QStringLiteral("d.M.yyyy");
 const QString kIso = QStringLiteral("yyyy-MM-dd");
 const QString kDayFirst = QStringLiteral("d/M/yyyy");
 const QString kMonthFirst = QStringLiteral("M/d/yyyy");
+const QString kDottedShortYear = QStringLiteral("d.M.yy");
+
+// The years a book's dates lie in: a five-digit year is a typing slip, not a date.
+bool isBookYear(int year)
+{
+    return year >= 1900 && year <= 2099;
+}
 
 // Asked of every cell the walk passes: a cell's first character mostly
 // settles it, without trimming the text.
 bool isBlank(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+bool hasControlCharacter(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; });
+}
+
+// A book cell holds no control character but the CR LF between its lines: a
+// workbook's lone line breaks become CR LF, tabs and the rest blanks.
+QString asCellText(QStringView text)
+{
+    QString cell;
+    cell.reserve(text.size() + 8);
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text[at];
+        if (c == u'\r' || c == u'\n') {
+            cell.append(u"\r\n");
+            at += c == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n';
+        } else {
+            cell.append(c.unicode() < 0x20 ? QChar(u' ') : c);
+        }
+    }
+    return cell;
 }
 
 // Three whole numbers split by the separator; false for anything else.
@@ -40,16 +71,20 @@ bool threeNumbers(QStringView text, QChar separator, int &a, int &b, int &c)
     return ok1 && ok2 && ok3;
 }
 
-// A date cell of a workbook may carry a time of day; the book keeps the day.
-QStringView withoutTime(QStringView text)
+// A date cell of a workbook may carry a time of day, an ISO date-time its
+// "T"; the book keeps the day.
+QStringView withoutTime(QStringView text, bool iso)
 {
-    const qsizetype blank = text.indexOf(u' ');
-    return blank < 0 ? text : text.first(blank);
+    qsizetype end = text.indexOf(u' ');
+    if (const qsizetype t = iso ? text.indexOf(u'T') : -1; t >= 0 && (end < 0 || t < end))
+        end = t;
+    return end < 0 ? text : text.first(end);
 }
 
 // The known formats as the engine tells them apart, in knownDateFormats' order.
-enum class DateForm { Dotted, Iso, DayFirst, MonthFirst };
-constexpr std::array kDateForms{DateForm::Dotted, DateForm::Iso, DateForm::DayFirst, DateForm::MonthFirst};
+enum class DateForm { Dotted, Iso, DayFirst, MonthFirst, DottedShortYear };
+constexpr std::array kDateForms{DateForm::Dotted, DateForm::Iso, DateForm::DayFirst, DateForm::MonthFirst,
+                                DateForm::DottedShortYear};
 
 QString formatName(DateForm form)
 {
@@ -62,22 +97,38 @@ DateForm formOfName(const QString &format)
     return at < 0 ? DateForm::Dotted : kDateForms[at];
 }
 
-QDate parseDate(const QString &text, DateForm form)
+// Two-digit years as spreadsheets read them: 00-29 this century, 30-99 the last.
+int fullYear(int shortYear)
 {
-    const QStringView day = withoutTime(QStringView(text).trimmed());
+    return shortYear < 30 ? 2000 + shortYear : 1900 + shortYear;
+}
+
+QDate parseDateIn(QStringView day, DateForm form)
+{
     int a = 0, b = 0, c = 0;
     switch (form) {
     case DateForm::Dotted:
         return readDateText(day.toString());
     case DateForm::Iso:
-        return day.size() >= 8 && threeNumbers(day, u'-', a, b, c) && a >= 1000 ? QDate(a, b, c) : QDate();
+        return day.size() >= 8 && threeNumbers(day, u'-', a, b, c) && day.indexOf(u'-') == 4 ? QDate(a, b, c) : QDate();
+    case DateForm::DottedShortYear:
+        if (day.endsWith(u'.'))
+            day.chop(1);
+        return threeNumbers(day, u'.', a, b, c) && day.size() - day.lastIndexOf(u'.') == 3 ? QDate(fullYear(c), b, a)
+                                                                                            : QDate();
     case DateForm::DayFirst:
     case DateForm::MonthFirst:
         break;
     }
-    if (!threeNumbers(day, u'/', a, b, c) || c < 1000)
+    if (!threeNumbers(day, u'/', a, b, c) || day.size() - day.lastIndexOf(u'/') != 5)
         return {};
     return form == DateForm::DayFirst ? QDate(c, b, a) : QDate(c, a, b);
+}
+
+QDate parseDate(const QString &text, DateForm form)
+{
+    const QDate date = parseDateIn(withoutTime(QStringView(text).trimmed(), form == DateForm::Iso), form);
+    return date.isValid() && isBookYear(date.year()) ? date : QDate();
 }
 
 // A text already written as the book writes dates (a workbook's date cells,
@@ -96,7 +147,7 @@ bool isBookDate(QStringView text)
     for (const qsizetype at : {0, 1, 3, 4, 6, 7, 8, 9})
         if (!digit(at))
             return false;
-    return QDate::isValid(number(6, 4), number(3, 2), number(0, 2));
+    return isBookYear(number(6, 4)) && QDate::isValid(number(6, 4), number(3, 2), number(0, 2));
 }
 
 bool readsAsDate(const QString &text, DateForm form)
@@ -169,10 +220,19 @@ bool allBookDates(const SheetTable &table, int column, int firstRow)
 // its problems are.
 class FieldReader {
 public:
-    FieldReader(const SheetTable &table, int headingRows, const QMap<int, QString> &chosenFormats, bool keepEmptyParts,
-                MappedRows &out, QList<int> &ambiguous)
-        : m_table(table), m_headingRows(headingRows), m_chosen(chosenFormats), m_keepEmptyParts(keepEmptyParts), m_out(out),
-          m_ambiguous(ambiguous)
+    // What the user chose for the table's columns, and where the columns
+    // still ask for a choice.
+    struct Choices {
+        const QMap<int, QString> &dateFormats;
+        const QMap<int, QString> &decimalMarks;
+        QList<int> &ambiguousDates;
+        QList<int> &ambiguousMarks;
+    };
+
+    FieldReader(const SheetTable &table, int headingRows, Choices choices, bool keepEmptyParts, MappedRows &out)
+        : m_table(table), m_headingRows(headingRows), m_chosen(choices.dateFormats), m_chosenMarks(choices.decimalMarks),
+          m_keepEmptyParts(keepEmptyParts), m_out(out), m_ambiguous(choices.ambiguousDates),
+          m_ambiguousMarks(choices.ambiguousMarks)
     {
     }
 
@@ -223,7 +283,8 @@ public:
                     m_written.append(u' ').append(*currency);
                 return m_written;
             }
-            if (appendAmount(m_written, raw, currency))
+            const QChar mark = fromCell ? decimalMark(source.column) : QChar();
+            if (appendAmount(m_written, raw, currency, mark))
                 return m_written;
             return problem(source, row, bookColumn, raw, CellProblem::NotAnAmount);
         }
@@ -233,7 +294,10 @@ public:
         case Input::Composite:
             break;
         }
-        return raw;
+        if (!hasControlCharacter(raw))
+            return raw;
+        m_written = asCellText(raw);
+        return m_written;
     }
 
     bool isEmptyAt(const FieldSource &source, int row) const
@@ -267,6 +331,26 @@ private:
         return *dates;
     }
 
+    // Decided once per column; a column the user must settle is read by each
+    // text's own marks until then.
+    QChar decimalMark(int column)
+    {
+        if (m_marks.empty())
+            m_marks.resize(size_t(m_table.columnCount()));
+        std::optional<QChar> &mark = m_marks[size_t(column)];
+        if (!mark) {
+            const ColumnDecimalMark decided = columnDecimalMark(m_table, column, m_headingRows);
+            const QString chosen = m_chosenMarks.value(column);
+            if (decided.needsChoice && chosen.size() == 1)
+                mark = chosen[0];
+            else
+                mark = decided.mark;
+            if (decided.needsChoice && chosen.size() != 1 && !m_ambiguousMarks.contains(column))
+                m_ambiguousMarks << column;
+        }
+        return *mark;
+    }
+
     ColumnDates detectedDates(int column)
     {
         if (const auto chosen = m_chosen.find(column); chosen != m_chosen.end())
@@ -296,11 +380,14 @@ private:
     const SheetTable &m_table;
     int m_headingRows;
     const QMap<int, QString> &m_chosen;
+    const QMap<int, QString> &m_chosenMarks;
     bool m_keepEmptyParts;
     std::vector<std::optional<ColumnDates>> m_dates;
+    std::vector<std::optional<QChar>> m_marks;
     QString m_written;
     MappedRows &m_out;
     QList<int> &m_ambiguous;
+    QList<int> &m_ambiguousMarks;
 };
 
 // The kind of each book column and of its sub-fields; columns past the
@@ -410,6 +497,15 @@ void placeProblems(MappedRows &out, qsizetype from, int row, int column)
     }
 }
 
+// The text into the book's cell, noting letters that the code page lacks.
+void setBookCell(MappedRows &out, int row, int column, QStringView text, int sheetRow)
+{
+    if (!std::all_of(text.begin(), text.end(), [](QChar c) { return isPrintableAscii(c) || fitsCp1250(c); }))
+        if (QStringList changes = charactersChangedBySaving(text.toString()); !changes.isEmpty())
+            out.changedLetters << ChangedLetters{.row = row, .column = column, .sheetRow = sheetRow, .changes = std::move(changes)};
+    out.rows.setCell(row, column, text);
+}
+
 bool rowHasValue(const SheetTable &table, int row)
 {
     for (int column = 0; column < table.columnCount(); ++column)
@@ -418,17 +514,32 @@ bool rowHasValue(const SheetTable &table, int row)
     return false;
 }
 
-} // namespace
-
-QString documentNumber(const QString &text)
+// Where the key column's cell stands in a book row: a column taking it
+// whole, or the first part of a composite column.
+void placeKey(const TableMapping &mapping, const QList<ColumnInputs> &inputs, int bookColumns, MappedRows &out)
 {
-    const qsizetype end = text.indexOf(u"; ");
-    return end < 0 ? text : text.first(end);
+    if (mapping.keyColumn < 0)
+        return;
+    for (qsizetype c = 0; c < mapping.columns.size(); ++c) {
+        const ColumnMapping &column = mapping.columns[c];
+        const bool inBook = column.bookColumn >= 1 && column.bookColumn < bookColumns
+                            && !(mapping.lines && mapping.lines->bookColumn == column.bookColumn);
+        if (!inBook || column.parts.isEmpty())
+            continue;
+        const FieldSource &first = column.parts.first();
+        if (first.kind == FieldSource::Column && first.column == mapping.keyColumn) {
+            out.keyBookColumn = column.bookColumn;
+            out.keyBeginsCell = inputs[c].input == Input::Composite;
+            return;
+        }
+    }
 }
+
+} // namespace
 
 QStringList knownDateFormats()
 {
-    return {kDotted, kIso, kDayFirst, kMonthFirst};
+    return {kDotted, kIso, kDayFirst, kMonthFirst, kDottedShortYear};
 }
 
 QStringList fittingDateFormats(const SheetTable &table, int column, int firstRow)
@@ -450,6 +561,39 @@ QStringList fittingDateFormats(const SheetTable &table, int column, int firstRow
             mostRead = form;
         }
     return {formatName(mostRead)};
+}
+
+ColumnDecimalMark columnDecimalMark(const SheetTable &table, int column, int firstRow)
+{
+    bool comma = false;
+    bool point = false;
+    ColumnDecimalMark decided;
+    for (int row = firstRow; row < table.rowCount() && column < table.columnCount(); ++row) {
+        if (table.isNumber(column, row))
+            continue;
+        const QString &text = table.text(column, row);
+        if (isBlank(text) || std::none_of(text.begin(), text.end(), [](QChar c) { return c == u'.' || c == u','; }))
+            continue;
+        switch (decimalEvidence(text)) {
+        case DecimalEvidence::Comma:
+            comma = true;
+            break;
+        case DecimalEvidence::Point:
+            point = true;
+            break;
+        case DecimalEvidence::Either:
+            if (decided.example.isEmpty())
+                decided.example = text.trimmed();
+            break;
+        case DecimalEvidence::NoMark:
+        case DecimalEvidence::NotANumber:
+            break;
+        }
+    }
+    if (comma != point)
+        decided.mark = comma ? QChar(u',') : QChar(u'.');
+    decided.needsChoice = decided.mark.isNull() && !decided.example.isEmpty();
+    return decided;
 }
 
 QStringList headingTexts(const SheetTable &table, int headingRows)
@@ -489,13 +633,16 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
     const int bookColumns = int(bookTitles.size());
     MappedRows out;
     out.rows = CellRows(bookColumns);
-    FieldReader reader(table, mapping.headingRows, mapping.dateFormats, mapping.keepEmptyParts, out, out.ambiguousDateColumns);
+    FieldReader reader(table, mapping.headingRows,
+                       {mapping.dateFormats, mapping.decimalMarks, out.ambiguousDateColumns, out.ambiguousMarkColumns},
+                       mapping.keepEmptyParts, out);
 
     const LinesMapping *lines = mapping.lines && secondTable ? &*mapping.lines : nullptr;
     static const SheetTable kNoTable;
     FieldReader lineReader(lines ? *secondTable : kNoTable, lines ? lines->headingRows : 0,
-                           lines ? lines->dateFormats : mapping.dateFormats, mapping.keepEmptyParts, out,
-                           out.ambiguousLineDateColumns);
+                           {lines ? lines->dateFormats : mapping.dateFormats, lines ? lines->decimalMarks : mapping.decimalMarks,
+                            out.ambiguousLineDateColumns, out.ambiguousLineMarkColumns},
+                           mapping.keepEmptyParts, out);
     const QHash<QString, QList<int>> secondRows = lines ? rowsByKey(*secondTable, *lines) : QHash<QString, QList<int>>();
     const QList<Input> lineInputs = lines ? inputsOf(mapping.bookKind, lines->bookColumn).subFields : QList<Input>();
 
@@ -504,6 +651,8 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
         columnInputs << inputsOf(mapping.bookKind, column.bookColumn);
     const bool keyed = mapping.keyColumn >= 0 && mapping.keyColumn < table.columnCount();
     static const QString kNoKey;
+    if (keyed)
+        placeKey(mapping, columnInputs, bookColumns, out);
     out.rows.reserve(std::max(0, table.rowCount() - mapping.headingRows));
     // A composite or lines cell is written here, then into the rows' bytes.
     QString cell;
@@ -514,6 +663,8 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
         if (!rowHasValue(table, row))
             continue;
         out.rows.appendRow();
+        if (out.keyBookColumn >= 0)
+            out.keys << key;
         const qsizetype bookRow = out.rows.size() - 1;
         for (qsizetype c = 0; c < mapping.columns.size(); ++c) {
             const ColumnMapping &column = mapping.columns[c];
@@ -525,10 +676,10 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
             if (inputs.input == Input::Composite) {
                 cell.resize(0);
                 const bool read = appendComposite(reader, column.parts, inputs.subFields, row, title, cell);
-                out.rows.setCell(bookRow, column.bookColumn, read ? QStringView(cell) : QStringView());
+                setBookCell(out, int(bookRow), column.bookColumn, read ? QStringView(cell) : QStringView(), table.sheetRow(row));
             } else if (!column.parts.isEmpty()) {
                 const std::optional<QStringView> text = reader.value(column.parts.first(), inputs.input, row, title);
-                out.rows.setCell(bookRow, column.bookColumn, text.value_or(QStringView()));
+                setBookCell(out, int(bookRow), column.bookColumn, text.value_or(QStringView()), table.sheetRow(row));
             }
             placeProblems(out, problemsBefore, int(bookRow), column.bookColumn);
         }
@@ -536,7 +687,7 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
             const qsizetype problemsBefore = out.problems.size();
             cell.resize(0);
             appendLines(lineReader, *lines, lineInputs, secondRows.value(key.trimmed()), bookTitles[lines->bookColumn], cell);
-            out.rows.setCell(bookRow, lines->bookColumn, cell);
+            setBookCell(out, int(bookRow), lines->bookColumn, cell, table.sheetRow(row));
             placeProblems(out, problemsBefore, int(bookRow), lines->bookColumn);
         }
     }

@@ -41,6 +41,7 @@ struct LinesMapping {
     QStringList headers = {};
     QList<FieldSource> parts = {};
     QMap<int, QString> dateFormats = {};
+    QMap<int, QString> decimalMarks = {};
     bool operator==(const LinesMapping &) const = default;
 };
 
@@ -58,8 +59,11 @@ struct TableMapping {
     QStringList headers = {};
     QList<ColumnMapping> columns = {};
     // Table column -> date format ("d.M.yyyy", "yyyy-MM-dd", "d/M/yyyy",
-    // "M/d/yyyy") where the user chose one; others are detected.
+    // "M/d/yyyy", "d.M.yy") where the user chose one; others are detected.
     QMap<int, QString> dateFormats = {};
+    // Table column -> its amounts' decimal mark ("," or ".") where the user
+    // chose one; others are decided from the column's texts.
+    QMap<int, QString> decimalMarks = {};
     std::optional<LinesMapping> lines = {};
     // Every sub-field keeps its place even when empty: its "; " stays, and an
     // amount keeps the blank before its currency, so that the parts of every
@@ -76,6 +80,17 @@ QStringList knownDateFormats();
 // "d.M.yyyy"). More than one: the user must choose; none: the one that reads
 // most of them, or "d.M.yyyy".
 QStringList fittingDateFormats(const SheetTable &table, int column, int firstRow);
+
+// The decimal mark of a column of amount texts, decided from all of them
+// (number cells aside): the one mark every text that tells agrees on; none
+// when the texts tell nothing or disagree. needsChoice where, without a
+// mark, a text would be read by a guess ("1,125" beside whole numbers).
+struct ColumnDecimalMark {
+    QChar mark;
+    bool needsChoice = false;
+    QString example; // the first text that needs it
+};
+ColumnDecimalMark columnDecimalMark(const SheetTable &table, int column, int firstRow);
 
 // The heading texts of a table as a mapping stores them.
 QStringList headingTexts(const SheetTable &table, int headingRows);
@@ -95,6 +110,16 @@ struct CellProblem {
 };
 QString problemText(const CellProblem &problem);
 
+// A cell whose letters the book's code page lacks: the book gets them
+// changed (à -> a, ø -> ?), which the user is told before anything is
+// appended.
+struct ChangedLetters {
+    int row = 0;      // of the mapped rows
+    int column = 0;   // of the book
+    int sheetRow = 0; // as the spreadsheet numbers it
+    QStringList changes; // "à → a"
+};
+
 // The rows a mapping gives, running numbers not yet given, their texts
 // already the code page's; or every cell that could not be read.
 struct MappedRows {
@@ -104,10 +129,17 @@ struct MappedRows {
     // of the table and of the second table.
     QList<int> ambiguousDateColumns;
     QList<int> ambiguousLineDateColumns;
+    QList<ChangedLetters> changedLetters;
+    // Columns of amounts whose decimal mark only the user can tell.
+    QList<int> ambiguousMarkColumns;
+    QList<int> ambiguousLineMarkColumns;
+    // Each row's document key, the key cell whole, where the mapping puts it
+    // into the book: the whole cell of keyBookColumn, or its first part
+    // before "; " when keyBeginsCell. No keys when it puts none there.
+    QStringList keys;
+    int keyBookColumn = -1;
+    bool keyBeginsCell = false;
 };
-
-// The document number a book row's column 2 begins with ("number; date").
-QString documentNumber(const QString &documentColumn);
 
 // The titles are the book's column titles (row 0 of its grid), which also
 // give the number of columns. The second table is used only when the mapping

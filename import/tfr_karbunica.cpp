@@ -277,8 +277,9 @@ void Tfr_karbunica::importDocuments(const ImportKind &kind)
         showMessage(this, error);
         return;
     }
-    if (!appendAskingFirst(this, *m_book, *m_history, QStringLiteral("Uvoz"), built->rows))
+    const qsizetype appended = appendAskingFirst(this, *m_book, *m_history, QStringLiteral("Uvoz"), *built);
+    if (appended == 0)
         return;
     Q_EMIT rowsImported();
-    showMessage(this, QStringLiteral("Broj uvezenih redova: %1").arg(built->rows.size()));
+    showMessage(this, QStringLiteral("Broj uvezenih redova: %1").arg(appended));
 }

@@ -1,28 +1,21 @@
 #include "tfr_uvoz_tablice.h"
 
-#include "bookhistory.h"
 #include "catalogue.h"
-#include "clientimport.h"
 #include "combos.h"
 #include "fieldpanels.h"
-#include "importappend.h"
 #include "mappedrowsmodel.h"
-#include "messages.h"
 #include "savedialog.h"
-#include "savedmappings.h"
 #include "sheettablemodel.h"
 #include "textgridmodel.h"
 #include "textgridview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -35,11 +28,12 @@
 
 #include <algorithm>
 
-namespace {
+// The window's building: its controls, their places and the keyboard's way
+// through them. The mapping panel's workings are in
+// tfr_uvoz_tablice_mapping.cpp, reading and importing a table in
+// tfr_uvoz_tablice_import.cpp.
 
-// Item data of a source combo: a table column from 0 on, or one of these.
-constexpr int kNoSource = -1;
-constexpr int kFixedText = -2;
+namespace {
 
 const QString kTableFilter =
     QStringLiteral("Tablice (*.xls *.xlsx *.csv *.txt *.htm *.html);;Sve datoteke (*)");
@@ -60,84 +54,6 @@ QString inputName(Input input)
         break;
     }
     return QStringLiteral("tekst");
-}
-
-QStringList columnLabels(const SheetTable &table, int headingRows)
-{
-    QStringList labels;
-    for (int column = 0; column < table.columnCount(); ++column) {
-        const QString heading = headingRows > 0 && table.rowCount() >= headingRows ? table.text(column, headingRows - 1) : QString();
-        const QString letters = table.sheetColumnName(column);
-        labels << (heading.isEmpty() ? letters : letters + QStringLiteral(": ") + heading);
-    }
-    return labels;
-}
-
-void fillSourceCombo(QComboBox *combo, const QStringList &labels, const QString &noneText, const QString &fixedText)
-{
-    const QVariant kept = combo->currentData();
-    combo->clear();
-    combo->addItem(noneText, kNoSource);
-    combo->addItem(fixedText, kFixedText);
-    for (int column = 0; column < labels.size(); ++column)
-        combo->addItem(labels[column], column);
-    const int at = combo->findData(kept);
-    combo->setCurrentIndex(at < 0 ? 0 : at);
-}
-
-void selectData(QComboBox *combo, int data)
-{
-    const int at = combo->findData(data);
-    combo->setCurrentIndex(at < 0 ? 0 : at);
-}
-
-FieldSource::Kind kindOfChoice(int data)
-{
-    return data == kNoSource ? FieldSource::None : data == kFixedText ? FieldSource::Fixed : FieldSource::Column;
-}
-
-int choiceOf(FieldSource::Kind kind, int column)
-{
-    return kind == FieldSource::None ? kNoSource : kind == FieldSource::Fixed ? kFixedText : column;
-}
-
-QString shownFormat(const QString &format)
-{
-    if (format == u"d.M.yyyy")
-        return QStringLiteral("dan.mjesec.godina (15.03.2025)");
-    if (format == u"yyyy-MM-dd")
-        return QStringLiteral("godina-mjesec-dan (2025-03-15)");
-    if (format == u"d/M/yyyy")
-        return QStringLiteral("dan/mjesec/godina (15/03/2025)");
-    return QStringLiteral("mjesec/dan/godina (03/15/2025)");
-}
-
-// A mapping that leaves every book column empty would append empty entries.
-bool hasAnySource(const TableMapping &mapping)
-{
-    const auto isSet = [](const FieldSource &source) { return source.isSet(); };
-    const auto anySet = [&](const QList<FieldSource> &parts) { return std::any_of(parts.begin(), parts.end(), isSet); };
-    return std::any_of(mapping.columns.begin(), mapping.columns.end(),
-                       [&](const ColumnMapping &column) { return anySet(column.parts); })
-           || (mapping.lines && anySet(mapping.lines->parts));
-}
-
-// What is still missing, or what "Uvezi" would do.
-QString stateText(bool hasTable, int tableRows, bool hasSource, const MappedRows &result)
-{
-    if (!hasTable)
-        return QStringLiteral("Odaberite tablicu.");
-    if (tableRows == 0)
-        return QStringLiteral("Tablica nema nijednog retka.");
-    if (!hasSource)
-        return QStringLiteral("Nijedna kolona knjige još nema izvor: za kolone odaberite stupce tablice "
-                              "ili stalni tekst.");
-    if (result.problems.isEmpty())
-        return QStringLiteral("Redaka za uvoz: %1").arg(result.rows.size());
-    return QStringLiteral("Redaka za uvoz: %1; neispravnih ćelija: %2 (označene su crveno; ništa se neće uvesti dok se "
-                          "ne isprave)")
-        .arg(result.rows.size())
-        .arg(result.problems.size());
 }
 
 } // namespace
@@ -165,19 +81,20 @@ void Tfr_uvoz_tablice::buildControls()
     sg_tablica->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sg_tablica->verticalHeader()->setDefaultSectionSize(21);
 
-    auto *mappingBox = new QWidget(upper);
-    auto *mappingLayout = new QVBoxLayout(mappingBox);
-    mappingLayout->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(mappingBox);
+    // The second table's settings scroll with the mapping, below its last
+    // column, so that the mapping keeps the panel's height.
+    auto *scroll = new QScrollArea(upper);
     scroll->setObjectName(QStringLiteral("sa_mapiranje"));
     scroll->setWidgetResizable(true);
-    m_mappingArea = new QWidget(scroll);
+    auto *scrolled = new QWidget(scroll);
+    auto *scrolledLayout = new QVBoxLayout(scrolled);
+    m_mappingArea = new QWidget(scrolled);
     new QGridLayout(m_mappingArea);
-    scroll->setWidget(m_mappingArea);
-    mappingLayout->addWidget(scroll, 1);
-    mappingLayout->addWidget(buildSecondTablePart());
+    scrolledLayout->addWidget(m_mappingArea, 1);
+    scrolledLayout->addWidget(buildSecondTablePart());
+    scroll->setWidget(scrolled);
     upper->addWidget(sg_tablica);
-    upper->addWidget(mappingBox);
+    upper->addWidget(scroll);
     upper->setSizes({450, 700});
 
     auto *lower = new QWidget(splitter);
@@ -199,14 +116,16 @@ void Tfr_uvoz_tablice::buildControls()
     mm_problemi = new QPlainTextEdit(lower);
     mm_problemi->setObjectName(QStringLiteral("mm_problemi"));
     mm_problemi->setReadOnly(true);
-    mm_problemi->setMaximumHeight(70);
+    mm_problemi->setMaximumHeight(mm_problemi->fontMetrics().lineSpacing() * 3 + 12);
     mm_problemi->setTabChangesFocus(true);
     lowerLayout->addWidget(lb_stanje);
     lowerLayout->addWidget(sg_rezultat, 1);
     lowerLayout->addWidget(mm_problemi);
     splitter->addWidget(upper);
     splitter->addWidget(lower);
-    splitter->setSizes({380, 220});
+    // The rows to be imported matter most: eight of them stay in sight on a
+    // 1366x768 screen even with problems listed below them.
+    splitter->setSizes({230, 370});
     layout->addWidget(splitter, 1);
 
     auto *bottom = new QHBoxLayout;
@@ -395,8 +314,11 @@ void Tfr_uvoz_tablice::otvori(int bookKind, const QString &company)
     m_second = SheetTable();
     m_sheets = SheetList();
     m_appliedName.clear();
+    m_choicesTable.clear();
     m_dateFormats.clear();
     m_lineDateFormats.clear();
+    m_decimalMarks.clear();
+    m_lineDecimalMarks.clear();
     m_tableModel->setTable(m_table);
     ed_tablica->clear();
     ed_tablica2->clear();
@@ -448,11 +370,14 @@ void Tfr_uvoz_tablice::buildMappingArea()
 }
 
 // The mapping's controls are made after the rest of the window; the keyboard
-// reaches them where they stand, between the table's settings and the
-// second table.
+// reaches them where they stand, after the table's settings (the saved
+// mapping's choice on their line, then the check box below it) and before
+// the second table.
 void Tfr_uvoz_tablice::keyboardOrder()
 {
-    QWidget *previous = cb_mapiranje;
+    setTabOrder(cb_kraj, cb_mapiranje);
+    setTabOrder(cb_mapiranje, cb_prazni);
+    QWidget *previous = cb_prazni;
     const auto next = [&](QWidget *widget) {
         if (!widget)
             return;
@@ -508,308 +433,4 @@ void Tfr_uvoz_tablice::addPartControls(QGridLayout *grid, int row, int bookColum
         connect(controls.currencyText, &QLineEdit::textChanged, this, &Tfr_uvoz_tablice::prikaziRezultat);
     }
     m_parts << controls;
-}
-
-void Tfr_uvoz_tablice::fillColumnChoices()
-{
-    const bool wasFilling = m_filling;
-    m_filling = true;
-    const QStringList main = columnLabels(m_table, se_naslovi->value());
-    const QStringList second = columnLabels(m_second, se_naslovi2->value());
-    const int linesColumn = cb_kolona2->currentData().toInt();
-    for (PartControls &controls : m_parts) {
-        const QStringList &labels = controls.bookColumn == linesColumn && linesColumn > 0 ? second : main;
-        fillSourceCombo(controls.source, labels, QStringLiteral("(prazno)"), QStringLiteral("(stalni tekst)"));
-        if (controls.currency) {
-            const bool firstFill = controls.currency->count() == 0;
-            fillSourceCombo(controls.currency, labels, QStringLiteral("(bez valute)"), QStringLiteral("(stalna oznaka)"));
-            if (firstFill)
-                selectData(controls.currency, kFixedText);
-        }
-    }
-    const QVariant key = cb_kljuc->currentData();
-    cb_kljuc->clear();
-    cb_kljuc->addItem(QStringLiteral("(nema)"), kNoSource);
-    for (int column = 0; column < main.size(); ++column)
-        cb_kljuc->addItem(main[column], column);
-    selectData(cb_kljuc, key.isValid() ? key.toInt() : kNoSource);
-    const QVariant match = cb_veza2->currentData();
-    cb_veza2->clear();
-    for (int column = 0; column < second.size(); ++column)
-        cb_veza2->addItem(second[column], column);
-    if (match.isValid())
-        selectData(cb_veza2, match.toInt());
-    m_filling = wasFilling;
-}
-
-void Tfr_uvoz_tablice::fillSavedMappings()
-{
-    m_saved = savedMappings(mappingFolder(m_programFolder, m_company), m_bookKind);
-    cb_mapiranje->clear();
-    cb_mapiranje->addItem(QStringLiteral("(novo)"));
-    for (const TableMapping &mapping : m_saved)
-        cb_mapiranje->addItem(mapping.name);
-}
-
-void Tfr_uvoz_tablice::ucitajTablicu(const QString &path)
-{
-    ed_tablica->setText(QDir::toNativeSeparators(path));
-    SheetList sheets;
-    QString error;
-    if (!listSheets(path, sheets, error)) {
-        showError(this, error);
-        // The table read before must not be imported under this file's name.
-        m_path.clear();
-        m_sheets = SheetList();
-        cb_list->clear();
-        showTable(SheetTable());
-        return;
-    }
-    m_path = path;
-    m_sheets = sheets;
-    cb_list->clear();
-    for (const SheetEntry &sheet : sheets.sheets)
-        cb_list->addItem(sheet.name.isEmpty() ? QStringLiteral("(jedina)") : sheet.name);
-    cb_list->setCurrentIndex(sheets.opening);
-    cb_list->setEnabled(sheets.sheets.size() > 1);
-    m_dateFormats.clear();
-    readSheet(sheets.sheets[sheets.opening].index);
-}
-
-void Tfr_uvoz_tablice::readSheet(int sheet)
-{
-    SheetTable table;
-    QString error;
-    if (!readTableFile(m_path, sheet, table, error)) {
-        showError(this, error);
-        table = SheetTable();
-    }
-    showTable(table);
-}
-
-void Tfr_uvoz_tablice::showTable(const SheetTable &table)
-{
-    m_table = table;
-    m_tableModel->setTable(m_table);
-    fillColumnChoices();
-    applyMatchingMapping();
-    prikaziRezultat();
-}
-
-void Tfr_uvoz_tablice::ucitajDruguTablicu(const QString &path)
-{
-    ed_tablica2->setText(QDir::toNativeSeparators(path));
-    SheetList sheets;
-    SheetTable table;
-    QString error;
-    if (!listSheets(path, sheets, error) || !readTableFile(path, sheets.sheets[sheets.opening].index, table, error)) {
-        showError(this, error);
-        table = SheetTable();
-    }
-    m_second = table;
-    m_lineDateFormats.clear();
-    fillColumnChoices();
-    prikaziRezultat();
-}
-
-void Tfr_uvoz_tablice::applyMatchingMapping()
-{
-    const std::optional<TableMapping> found = mappingForTable(m_saved, m_table);
-    if (!found) {
-        // Another table's mapping is never saved over by this one; a name
-        // the user typed for this table stays.
-        if (!m_appliedName.isEmpty())
-            ed_naziv->clear();
-        m_appliedName.clear();
-        cb_mapiranje->setCurrentIndex(0);
-        return;
-    }
-    showMapping(*found);
-    cb_mapiranje->setCurrentIndex(int(m_saved.indexOf(*found)) + 1);
-}
-
-void Tfr_uvoz_tablice::showMapping(const TableMapping &mapping)
-{
-    m_filling = true;
-    ed_naziv->setText(mapping.name);
-    se_naslovi->setValue(mapping.headingRows);
-    cb_kraj->setCurrentIndex(mapping.stopAtEmptyKey ? 1 : 0);
-    cb_prazni->setChecked(mapping.keepEmptyParts);
-    m_dateFormats = mapping.dateFormats;
-    if (mapping.lines) {
-        selectData(cb_kolona2, mapping.lines->bookColumn);
-        se_naslovi2->setValue(mapping.lines->headingRows);
-        m_lineDateFormats = mapping.lines->dateFormats;
-    } else {
-        cb_kolona2->setCurrentIndex(0);
-    }
-    fillColumnChoices();
-    selectData(cb_kljuc, mapping.keyColumn);
-    if (mapping.lines)
-        selectData(cb_veza2, mapping.lines->matchColumn);
-    for (PartControls &controls : m_parts) {
-        FieldSource source;
-        if (mapping.lines && mapping.lines->bookColumn == controls.bookColumn)
-            source = mapping.lines->parts.value(controls.part);
-        for (const ColumnMapping &column : mapping.columns)
-            if (column.bookColumn == controls.bookColumn)
-                source = column.parts.value(controls.part);
-        selectData(controls.source, choiceOf(source.kind, source.column));
-        controls.text->setText(source.text);
-        if (controls.currency) {
-            selectData(controls.currency, choiceOf(source.currencyKind, source.currencyColumn));
-            if (source.currencyKind == FieldSource::Fixed)
-                controls.currencyText->setText(source.currencyText);
-        }
-    }
-    m_filling = false;
-    m_appliedName = mapping.name;
-    prikaziRezultat();
-}
-
-TableMapping Tfr_uvoz_tablice::currentMapping() const
-{
-    TableMapping mapping;
-    mapping.name = ed_naziv->text().trimmed();
-    mapping.bookKind = m_bookKind;
-    mapping.headingRows = se_naslovi->value();
-    mapping.keyColumn = cb_kljuc->currentData().toInt();
-    mapping.stopAtEmptyKey = cb_kraj->currentIndex() == 1;
-    mapping.keepEmptyParts = cb_prazni->isChecked();
-    mapping.headers = headingTexts(m_table, mapping.headingRows);
-    mapping.dateFormats = m_dateFormats;
-    const int linesColumn = cb_kolona2->currentData().toInt();
-    if (linesColumn > 0)
-        mapping.lines = LinesMapping{.bookColumn = linesColumn,
-                                     .headingRows = se_naslovi2->value(),
-                                     .matchColumn = cb_veza2->currentIndex() < 0 ? -1 : cb_veza2->currentData().toInt(),
-                                     .headers = headingTexts(m_second, se_naslovi2->value()),
-                                     .dateFormats = m_lineDateFormats};
-    for (const PartControls &controls : m_parts) {
-        const int choice = controls.source->currentData().toInt();
-        FieldSource source{.kind = kindOfChoice(choice), .column = choice >= 0 ? choice : -1};
-        if (source.kind == FieldSource::Fixed)
-            source.text = controls.text->text();
-        if (controls.currency) {
-            const int currency = controls.currency->currentData().toInt();
-            source.currencyKind = kindOfChoice(currency);
-            source.currencyColumn = currency >= 0 ? currency : -1;
-            if (source.currencyKind == FieldSource::Fixed)
-                source.currencyText = controls.currencyText->text();
-        }
-        QList<FieldSource> *parts = nullptr;
-        if (mapping.lines && mapping.lines->bookColumn == controls.bookColumn) {
-            parts = &mapping.lines->parts;
-        } else {
-            if (mapping.columns.isEmpty() || mapping.columns.last().bookColumn != controls.bookColumn)
-                mapping.columns << ColumnMapping{.bookColumn = controls.bookColumn};
-            parts = &mapping.columns.last().parts;
-        }
-        parts->resize(controls.part + 1);
-        (*parts)[controls.part] = source;
-    }
-    return mapping;
-}
-
-void Tfr_uvoz_tablice::askDateFormats(const QList<int> &columns, const SheetTable &table, int headingRows,
-                                      QMap<int, QString> &formats)
-{
-    for (const int column : columns) {
-        QStringList shown;
-        const QStringList fitting = fittingDateFormats(table, column, headingRows);
-        for (const QString &format : fitting)
-            shown << shownFormat(format);
-        bool chosen = false;
-        const QString answer = QInputDialog::getItem(
-            this, QStringLiteral("Oblik datuma"),
-            QStringLiteral("Datumi stupca %1 mogu se pročitati na više načina. Kako su napisani?").arg(table.sheetColumnName(column)),
-            shown, 0, false, &chosen);
-        formats.insert(column, fitting.value(std::max<qsizetype>(0, shown.indexOf(answer))));
-    }
-}
-
-void Tfr_uvoz_tablice::prikaziRezultat()
-{
-    if (m_filling)
-        return;
-    TableMapping mapping = currentMapping();
-    const QStringList titles = bookTitles();
-    m_result = mapTable(mapping, m_table, titles, &m_second);
-    if (!m_result.ambiguousDateColumns.isEmpty() || !m_result.ambiguousLineDateColumns.isEmpty()) {
-        askDateFormats(m_result.ambiguousDateColumns, m_table, mapping.headingRows, m_dateFormats);
-        if (mapping.lines)
-            askDateFormats(m_result.ambiguousLineDateColumns, m_second, mapping.lines->headingRows, m_lineDateFormats);
-        mapping = currentMapping();
-        m_result = mapTable(mapping, m_table, titles, &m_second);
-    }
-    m_resultModel->setRows(titles, m_result);
-    fitTitleHeight();
-    QStringList problems;
-    for (const CellProblem &problem : m_result.problems)
-        problems << problemText(problem);
-    mm_problemi->setPlainText(problems.join(u'\n'));
-    mm_problemi->setVisible(!problems.isEmpty());
-    prikaziStanje();
-}
-
-// The state line and whether "Uvezi" can be pressed, for the rows shown.
-void Tfr_uvoz_tablice::prikaziStanje()
-{
-    const bool hasSource = hasAnySource(currentMapping());
-    const QString counts = stateText(!m_path.isEmpty(), m_table.rowCount(), hasSource, m_result);
-    const QString applied =
-        m_appliedName.isEmpty() ? QString() : QStringLiteral("Mapiranje \"%1\". ").arg(m_appliedName);
-    lb_stanje->setText(applied + counts);
-    // With problems it stays enabled: its message names the first cell.
-    bt_uvezi->setEnabled(hasSource && !m_result.rows.isEmpty());
-}
-
-void Tfr_uvoz_tablice::bt_spremi_mapiranjeClick()
-{
-    const TableMapping mapping = currentMapping();
-    if (mapping.name.isEmpty()) {
-        showMessage(this, QStringLiteral("Upišite naziv mapiranja."));
-        ed_naziv->setFocus();
-        return;
-    }
-    if (m_company.isEmpty()) {
-        showMessage(this, QStringLiteral("Odaberite društvo."));
-        return;
-    }
-    QString error;
-    if (!saveMapping(mappingFolder(m_programFolder, m_company), mapping, error)) {
-        showError(this, error);
-        return;
-    }
-    fillSavedMappings();
-    cb_mapiranje->setCurrentIndex(cb_mapiranje->findText(mapping.name));
-    m_appliedName = mapping.name;
-    // Saving changes no source: the rows shown stay as they are.
-    prikaziStanje();
-}
-
-// Every row is built and checked before the book changes: a cell that cannot
-// be read appends nothing. The rows are those shown, which every change of
-// the mapping builds anew.
-void Tfr_uvoz_tablice::bt_uveziClick()
-{
-    if (!m_result.problems.isEmpty()) {
-        showMessage(this, QStringLiteral("Neke ćelije tablice nije moguće pročitati; ništa nije uvezeno.\n\n")
-                              + problemText(m_result.problems.first())
-                              + (m_result.problems.size() > 1
-                                     ? QStringLiteral("\n... i još %1 (popis je ispod tablice redaka).").arg(m_result.problems.size() - 1)
-                                     : QString()));
-        return;
-    }
-    if (m_result.rows.isEmpty()) {
-        showMessage(this, QStringLiteral("Tablica ne daje nijedan redak za uvoz."));
-        return;
-    }
-    if (!appendAskingFirst(this, *m_book, *m_history, QStringLiteral("Uvoz iz tablice"), m_result.rows))
-        return;
-    Q_EMIT rowsImported();
-    // A named mapping is kept for next month's table.
-    if (!ed_naziv->text().trimmed().isEmpty() && !m_company.isEmpty())
-        bt_spremi_mapiranjeClick();
-    showMessage(this, QStringLiteral("Broj uvezenih redova: %1").arg(m_result.rows.size()));
 }

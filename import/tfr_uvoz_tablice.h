@@ -64,6 +64,10 @@ public:
 
     const MappedRows &result() const { return m_result; }
 
+    // Item data of a source combo: a table column from 0 on, or one of these.
+    static constexpr int kNoSource = -1;
+    static constexpr int kFixedText = -2;
+
 Q_SIGNALS:
     // Rows were appended to the book: their heights need fitting.
     void rowsImported();
@@ -98,6 +102,7 @@ private:
     void prikaziStanje();
     void fitTitleHeight();
     void askDateFormats(const QList<int> &columns, const SheetTable &table, int headingRows, QMap<int, QString> &formats);
+    void askDecimalMarks(const QList<int> &columns, const SheetTable &table, int headingRows, QMap<int, QString> &marks);
     QStringList bookTitles() const;
     QString chooseFile(const QString &current);
 
@@ -108,10 +113,15 @@ private:
     QString m_company;
     QString m_path;
     SheetList m_sheets;
+    int m_sheet = 0;
+    // The file and sheet whose choices the mapping controls show.
+    QString m_choicesTable;
     SheetTable m_table;
     SheetTable m_second;
     QMap<int, QString> m_dateFormats;
     QMap<int, QString> m_lineDateFormats;
+    QMap<int, QString> m_decimalMarks;
+    QMap<int, QString> m_lineDecimalMarks;
     QList<TableMapping> m_saved;
     QList<PartControls> m_parts;
     QWidget *m_mappingArea = nullptr;

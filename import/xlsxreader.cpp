@@ -12,7 +12,9 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -343,6 +345,25 @@ CellOutcome readCell(QXmlStreamReader &reader, const SheetContext &context, Shee
     return CellOutcome::Value;
 }
 
+// A cell given twice has no one value: a spreadsheet would have kept one
+// of the two, a reader cannot know which. Cells mostly come in order, which
+// settles it in one pass.
+std::optional<QString> cellGivenTwice(const QList<SheetCell> &cells)
+{
+    const auto place = [](const SheetCell &cell) { return (qint64(cell.row) << 32) | quint32(cell.column); };
+    QList<qint64> places;
+    places.reserve(cells.size());
+    for (const SheetCell &cell : cells)
+        places << place(cell);
+    if (std::is_sorted(places.begin(), places.end()) && std::adjacent_find(places.begin(), places.end()) == places.end())
+        return std::nullopt;
+    std::sort(places.begin(), places.end());
+    const auto twice = std::adjacent_find(places.begin(), places.end());
+    if (twice == places.end())
+        return std::nullopt;
+    return cellName(int(*twice & 0xffffffff), int(*twice >> 32));
+}
+
 bool readCells(const QByteArray &xml, const QString &part, const SheetContext &context, QList<SheetCell> &cells,
                QString &reason)
 {
@@ -394,6 +415,10 @@ bool readCells(const QByteArray &xml, const QString &part, const SheetContext &c
     }
     if (reader.hasError()) {
         reason = damaged(part);
+        return false;
+    }
+    if (const std::optional<QString> twice = cellGivenTwice(cells)) {
+        reason = QStringLiteral("datoteka je oštećena: ćelija %1 zadana je dvaput (%2)").arg(*twice, part);
         return false;
     }
     return true;

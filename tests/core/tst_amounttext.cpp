@@ -29,6 +29,10 @@ private Q_SLOTS:
     void normalisedAmounts();
     void notNumbers_data();
     void notNumbers();
+    void columnDecimalMark_data();
+    void columnDecimalMark();
+    void evidenceOfOneText_data();
+    void evidenceOfOneText();
     void twoDecimals_data();
     void twoDecimals();
 };
@@ -54,8 +58,13 @@ void TestAmountText::normalisedAmounts_data()
     QTest::newRow("rounded to two decimals") << "0,126" << "0,13";
     QTest::newRow("largest amount") << "-1000000000000000" << "-1.000.000.000.000.000,00";
     QTest::newRow("thirteen whole digits and cents") << "9999999999999,99" << "9.999.999.999.999,99";
-    QTest::newRow("fourteen whole digits, cents as a double holds them")
-        << "81506021583870,1" << "81.506.021.583.870,09";
+    QTest::newRow("fourteen whole digits, every cent kept") << "81506021583870,1" << "81.506.021.583.870,10";
+    QTest::newRow("fourteen nines and cents") << "99999999999999,99" << "99.999.999.999.999,99";
+    QTest::newRow("fifteen whole digits") << "-123456789012345.67" << "-123.456.789.012.345,67";
+    QTest::newRow("half cent rounded away from zero, not as a double holds it") << "2,6750" << "2,68";
+    QTest::newRow("negative half cent") << "-0,005" << "-0,01";
+    QTest::newRow("several thousands dots") << "12.345.678" << "12.345.678,00";
+    QTest::newRow("several thousands commas") << "1,000,000" << "1.000.000,00";
     QTest::newRow("negative zero has no sign") << "-0,00" << "0,00";
     QTest::newRow("leading zeros") << "+0000012,5" << "12,50";
     QTest::newRow("decimals alone") << ",5" << "0,50";
@@ -80,7 +89,7 @@ void TestAmountText::notNumbers_data()
     QTest::newRow("letters") << "abc";
     QTest::newRow("currency after the number") << "12,50 EUR";
     QTest::newRow("two decimal commas") << "1,2,3";
-    QTest::newRow("a repeated single mark is taken for decimals") << "1.234.567";
+    QTest::newRow("repeated marks not between groups of three") << "1.23.567";
     QTest::newRow("exponent") << "1e5";
     QTest::newRow("sign alone") << "-";
     QTest::newRow("mark alone") << ".";
@@ -95,6 +104,56 @@ void TestAmountText::notNumbers()
     QFETCH(QString, text);
     QCOMPARE(stringBroj(text), std::nullopt);
     QCOMPARE(appended(text, u"EUR"), std::nullopt);
+}
+
+// A column's decided mark reads every cell alike; a cell that contradicts
+// it is no amount rather than another number.
+void TestAmountText::columnDecimalMark_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<QString>("amount"); // empty: refused
+
+    QTest::newRow("three decimals, comma") << "1,125" << "," << "1,13";
+    QTest::newRow("three decimals, point") << "1.125" << "." << "1,13";
+    QTest::newRow("thousands point beside decimal comma") << "1.125" << "," << "1.125,00";
+    QTest::newRow("thousands comma beside decimal point") << "123,456" << "." << "123.456,00";
+    QTest::newRow("both marks") << "1.234,56" << "," << "1.234,56";
+    QTest::newRow("several groups") << "12.345.678,9" << "," << "12.345.678,90";
+    QTest::newRow("a group of two is no thousands group") << "1.23" << "," << "";
+    QTest::newRow("a point decimal in a comma column") << "1,234.5" << "," << "";
+}
+
+void TestAmountText::columnDecimalMark()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, mark);
+    QFETCH(QString, amount);
+    QString out;
+    QCOMPARE(appendAmount(out, text, std::nullopt, mark[0]), !amount.isEmpty());
+    QCOMPARE(out, amount);
+}
+
+void TestAmountText::evidenceOfOneText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("evidence");
+
+    QTest::newRow("whole") << "1234" << int(DecimalEvidence::NoMark);
+    QTest::newRow("one decimal") << "0,5" << int(DecimalEvidence::Comma);
+    QTest::newRow("two marks") << "1,234.56" << int(DecimalEvidence::Point);
+    QTest::newRow("several thousands points") << "1.000.000" << int(DecimalEvidence::Comma);
+    QTest::newRow("three digits after one mark") << "123,456" << int(DecimalEvidence::Either);
+    QTest::newRow("zero before three decimals") << "0.500" << int(DecimalEvidence::Point);
+    QTest::newRow("long whole part") << "1234,567" << int(DecimalEvidence::Comma);
+    QTest::newRow("two decimal marks") << "1,2,3" << int(DecimalEvidence::NotANumber);
+}
+
+void TestAmountText::evidenceOfOneText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, evidence);
+    QCOMPARE(int(decimalEvidence(text)), evidence);
 }
 
 void TestAmountText::twoDecimals_data()

@@ -75,14 +75,6 @@ QList<QStringList> goldenRows(int kind)
     };
 }
 
-QStringList documentNumbers(const CellRows &rows)
-{
-    QStringList numbers;
-    for (qsizetype row = 0; row < rows.size(); ++row)
-        numbers << documentNumber(rows.cell(row, 2));
-    return numbers;
-}
-
 QList<QStringList> entries(const TextGridModel &book)
 {
     QList<QStringList> rows;
@@ -193,7 +185,7 @@ void TestClientImport::goldenRowsOfEachKind()
     QString error;
     const auto built = buildImportedRows(*importKind(kind), tables, QDate(2024, 4, 20), bookColumns(kind), error);
     QVERIFY2(built, qPrintable(error));
-    QCOMPARE(documentNumbers(built->rows), QStringList({"D-1", "D-2"}));
+    QCOMPARE(built->keys, QStringList({"D-1", "D-2"}));
     TextGridModel book(80);
     makeBook(book, bookColumns(kind), {{}});
     QVERIFY(appendImportedRows(book, built->rows, error));
@@ -424,7 +416,7 @@ void TestClientImport::shownSheetOfEachWorkbook()
                  qPrintable(error));
         const auto built = buildImportedRows(*importKind(2), tables, QDate(), 11, error);
         QVERIFY2(built, qPrintable(error));
-        QCOMPARE(documentNumbers(built->rows), QStringList({"D-1", "D-2"}));
+        QCOMPARE(built->keys, QStringList({"D-1", "D-2"}));
         QCOMPARE(built->rows.cell(0, 8), kPaymentLines);
     }
 }
@@ -463,9 +455,33 @@ void TestClientImport::missingTablesAreNamedAsXls()
 void TestClientImport::documentsAlreadyInTheBook()
 {
     TextGridModel book(80);
-    makeBook(book, 14, {{"1", "", "D-1; 28.02.2024"}, {"2", "", "d-2; 01.01.2024"}, {"3", "", ""}});
-    const QList<QStringList> rows{{"", "", "D-1; 01.03.2024"}, {"", "", "D-2"}, {"", "", "D-1; 02.03.2024"}, {"", "", ""}};
-    QCOMPARE(alreadyImported(book, CellRows(rows)), QStringList({"D-1"}));
+    makeBook(book, 14,
+             {{"1", "", "D-1; 28.02.2024"},
+              {"2", "", "d-2; 01.01.2024"},
+              {"3", "", "Uplata \"predujam\"; ugovor 4/26; 03.02.2026"},
+              {"4", "", ""}});
+    MappedRows mapped{.rows = CellRows(QList<QStringList>{{"", "", "D-1; 01.03.2024"},
+                                                          {"", "", "D-2"},
+                                                          {"", "", "Uplata \"predujam\"; ugovor 4/26; 02.03.2026"},
+                                                          {"", "", "Uplata \"predujam\"; 02.03.2026"},
+                                                          {"", "", "D-1; 02.03.2024"},
+                                                          {"", "", ""}}),
+                      .keys = {"D-1", "D-2", "Uplata \"predujam\"; ugovor 4/26", "Uplata \"predujam\"", "D-1", ""},
+                      .keyBookColumn = 2,
+                      .keyBeginsCell = true};
+    // Whole keys, a "; " inside one included; another key that only begins the same is new.
+    RepeatedDocuments repeated = repeatedDocuments(book, mapped);
+    QCOMPARE(repeated.keys, QStringList({"D-1", "Uplata \"predujam\"; ugovor 4/26"}));
+    QCOMPARE(repeated.rows, QList<qsizetype>({0, 2, 4}));
+    const CellRows kept = rowsWithout(mapped.rows, repeated.rows);
+    QCOMPARE(kept.texts(), QList<QStringList>({{"", "", "D-2"}, {"", "", "Uplata \"predujam\"; 02.03.2026"}, {"", "", ""}}));
+
+    // A key the mapping puts into a column of its own is compared with that cell whole.
+    mapped.keyBeginsCell = false;
+    mapped.keys = {"D-1; 28.02.2024", "x", "y", "z", "w", ""};
+    QCOMPARE(repeatedDocuments(book, mapped).rows, QList<qsizetype>({}));
+    mapped.rows.setCell(0, 2, QStringLiteral("D-1; 28.02.2024"));
+    QCOMPARE(repeatedDocuments(book, mapped).rows, QList<qsizetype>({0}));
 }
 
 QTEST_GUILESS_MAIN(TestClientImport)

@@ -44,6 +44,9 @@ void TestImportSettings::readAsItStands_data()
         << QByteArray("[Drugo]\nMapa=X:\\krivo\n\n[postavke]\n mapa = E:\\Uvoz 2025 \n") << "E:\\Uvoz 2025";
     QTest::newRow("quotes, semicolons and percent kept")
         << QByteArray("[Postavke]\r\nMapa=\"C:\\a;b\\%c\"\r\n") << "\"C:\\a;b\\%c\"";
+    QTest::newRow("UTF-8 from an editor") << QByteArray("[Postavke]\r\nMapa=D:\\Klijenti\\Čakovec š\r\n")
+                                          << "D:\\Klijenti\\Čakovec š";
+    QTest::newRow("UTF-8 with a BOM") << QByteArray("\xEF\xBB\xBF[Postavke]\r\nMapa=D:\\Đakovo\r\n") << "D:\\Đakovo";
     QTest::newRow("no key") << QByteArray("[Postavke]\r\nDrugo=1\r\n") << "zadano";
     QTest::newRow("empty value") << QByteArray("[Postavke]\r\nMapa=\r\n") << "zadano";
 }
@@ -68,6 +71,12 @@ void TestImportSettings::writtenAsItStands_data()
     QTest::newRow("key added to its section")
         << QByteArray("[Postavke]\nOstalo=1\n\n[Drugo]\nA=2\n")
         << QByteArray("[Postavke]\r\nOstalo=1\r\nMapa=D:\\Klijenti\\\xC8" "akovec\r\n\r\n[Drugo]\r\nA=2\r\n");
+    QTest::newRow("UTF-8 stays UTF-8")
+        << QByteArray("; Šime\r\n[Postavke]\r\nMapa=C:\\Stara\r\n")
+        << QByteArray("; Šime\r\n[Postavke]\r\nMapa=D:\\Klijenti\\Čakovec\r\n");
+    QTest::newRow("UTF-8 keeps its BOM")
+        << QByteArray("\xEF\xBB\xBF[Postavke]\r\nMapa=C:\\Stara\r\n")
+        << QByteArray("\xEF\xBB\xBF[Postavke]\r\nMapa=D:\\Klijenti\\Čakovec\r\n");
     QTest::newRow("section added") << QByteArray("[Drugo]\r\nA=2\r\n")
                                    << QByteArray("[Drugo]\r\nA=2\r\n[Postavke]\r\nMapa=D:\\Klijenti\\\xC8" "akovec\r\n");
 }

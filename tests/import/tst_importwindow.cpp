@@ -132,13 +132,20 @@ void TestImportWindow::secondPressAsksFirst()
     QCOMPARE(m_book.cell(0, 1), "1");
     QCOMPARE(m_book.cell(5, 1), "12,00 EUR");
     {
-        MessageBoxAnswerer answerer({"Ne"});
+        MessageBoxAnswerer answerer; // "Preskoči ponovljene" by default: nothing is new
         QTest::mouseClick(pokreni, Qt::LeftButton);
-        QCOMPARE(answerer.texts, QStringList({"Dokument D-1 već je u knjizi. Uvesti ga ponovno?"}));
+        QCOMPARE(answerer.texts, QStringList({"Dokument \"D-1\" već je u knjizi.\n\nNovih redaka: 0. \"Preskoči "
+                                              "ponovljene\" uvozi samo njih, \"Uvezi sve\" i ponovljene.",
+                                              "Svi su dokumenti već u knjizi; ništa nije uvezeno."}));
     }
     QCOMPARE(m_book.rowCount(), 2);
     {
-        MessageBoxAnswerer answerer({"Da"});
+        MessageBoxAnswerer answerer({"Odustani"});
+        QTest::mouseClick(pokreni, Qt::LeftButton);
+    }
+    QCOMPARE(m_book.rowCount(), 2);
+    {
+        MessageBoxAnswerer answerer({"Uvezi sve"});
         QTest::mouseClick(pokreni, Qt::LeftButton);
         QCOMPARE(answerer.texts.size(), 2);
     }

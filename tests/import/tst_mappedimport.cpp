@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -109,12 +110,31 @@ SheetTable tableOf(const QList<QStringList> &rows)
     return table;
 }
 
+// A bank-book row of three columns: date, amount, partner.
+TableMapping dateAmountPartner()
+{
+    const auto column = [](int at) { return FieldSource{.kind = FieldSource::Column, .column = at}; };
+    return TableMapping{.name = QStringLiteral("Tri stupca"),
+                        .bookKind = 18,
+                        .columns = {{.bookColumn = 1, .parts = {column(0)}},
+                                    {.bookColumn = 2, .parts = {column(1)}},
+                                    {.bookColumn = 3, .parts = {column(2)}}}};
+}
+
+QByteArray utf16(const QString &text, QStringConverter::Encoding encoding, QByteArray bom)
+{
+    QStringEncoder encoder(encoding);
+    return bom + QByteArray(encoder(text));
+}
+
 } // namespace
 
 class MappedImportTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void clientFiles_data();
+    void clientFiles();
     void goldens_data();
     void goldens();
     void csvTexts_data();
@@ -130,6 +150,99 @@ private Q_SLOTS:
     void karbunicaKindsAsMappings_data();
     void karbunicaKindsAsMappings();
 };
+
+// Client files as their writers save them: each gives the rows its writer
+// meant, or the problem that keeps it out of the book.
+void MappedImportTest::clientFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("chosenMark"); // the answer to the question, when asked
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<QString>("problem");
+
+    const QString excelText = QStringLiteral("Datum\tIznos\tPartner\r\n03.01.2025\t1.234,56\tČakovec d.o.o.\r\n");
+    const QList<QStringList> excelRow{{"03.01.2025", "1.234,56", "Čakovec d.o.o."}};
+    QTest::newRow("UTF-16 LE with BOM, tabs") << utf16(excelText, QStringConverter::Utf16LE, "\xff\xfe") << "" << excelRow << "";
+    QTest::newRow("UTF-16 BE with BOM") << utf16(excelText, QStringConverter::Utf16BE, "\xfe\xff") << "" << excelRow << "";
+    QTest::newRow("UTF-16 LE without BOM") << utf16(excelText, QStringConverter::Utf16LE, "") << "" << excelRow << "";
+    QTest::newRow("UTF-16 of odd length") << utf16(excelText, QStringConverter::Utf16LE, "\xff\xfe").chopped(1) << ""
+                                          << QList<QStringList>() << "tekst u kodu UTF-16 nije ispravan";
+    QTest::newRow("Windows-1250") << QByteArray("Datum;Iznos;Partner\n03.01.2025;5;\xc8" "akovec \x9ai\x9e" "a\n") << ""
+                                  << QList<QStringList>{{"03.01.2025", "5,00", "Čakovec šiža"}} << "";
+    QTest::newRow("UTF-8 with one stray Windows-1250 byte")
+        << QByteArray("Datum;Iznos;Partner\n03.01.2025;5;Čakovec\n04.01.2025;6;\x8aibenik\n") << ""
+        << QList<QStringList>() << "redak 3 sadrži znak drugog koda (bajt 0x8a)";
+    QTest::newRow("NUL bytes") << QByteArray("Datum;Iznos;Partner\n03.01.2025;5;A\0B\n", 38) << "" << QList<QStringList>()
+                               << "redak 2 sadrži kontrolni znak (kod 0)";
+    QTest::newRow("a tab inside a quoted field, a DOS end")
+        << QByteArray("Datum;Iznos;Partner\n03.01.2025;5;\"Ime\tPrezime\"\n\x1a") << ""
+        << QList<QStringList>{{"03.01.2025", "5,00", "Ime Prezime"}} << "";
+    QTest::newRow("three decimals, decimal commas")
+        << QByteArray("Datum;Iznos;Partner\n1.1.2025;0,5;A\n1.1.2025;1,125;B\n1.1.2025;1.234,56;C\n1.1.2025;123,456;D\n") << ""
+        << QList<QStringList>{{"01.01.2025", "0,50", "A"}, {"01.01.2025", "1,13", "B"}, {"01.01.2025", "1.234,56", "C"},
+                              {"01.01.2025", "123,46", "D"}}
+        << "";
+    QTest::newRow("three decimals, decimal points")
+        << QByteArray("Datum,Iznos,Partner\n1.1.2025,1.125,A\n1.1.2025,\"1,234.5\",B\n") << ""
+        << QList<QStringList>{{"01.01.2025", "1,13", "A"}, {"01.01.2025", "1.234,50", "B"}} << "";
+    QTest::newRow("a column that does not tell, answered with the comma")
+        << QByteArray("Datum;Iznos;Partner\n1.1.2025;1,125;A\n1.1.2025;7;B\n") << ","
+        << QList<QStringList>{{"01.01.2025", "1,13", "A"}, {"01.01.2025", "7,00", "B"}} << "";
+    QTest::newRow("a column that does not tell, answered with the point")
+        << QByteArray("Datum;Iznos;Partner\n1.1.2025;1,125;A\n") << "." << QList<QStringList>{{"01.01.2025", "1.125,00", "A"}}
+        << "";
+    QTest::newRow("several thousands marks")
+        << QByteArray("Datum;Iznos;Partner\n1.1.2025;1.000.000;A\n1.1.2025;12.345.678;B\n") << ""
+        << QList<QStringList>{{"01.01.2025", "1.000.000,00", "A"}, {"01.01.2025", "12.345.678,00", "B"}} << "";
+    QTest::newRow("fifteen whole digits")
+        << QByteArray("Datum;Iznos;Partner\n1.1.2025;99999999999999,99;A\n1.1.2025;-999999999999999,99;B\n") << ""
+        << QList<QStringList>{{"01.01.2025", "99.999.999.999.999,99", "A"}, {"01.01.2025", "-999.999.999.999.999,99", "B"}} << "";
+    QTest::newRow("beyond the largest amount") << QByteArray("Datum;Iznos;Partner\n1.1.2025;10000000000000000;A\n") << ""
+                                               << QList<QStringList>() << "Redak 2, stupac B (Iznos)";
+    QTest::newRow("five-digit years") << QByteArray("Datum;Iznos;Partner\n20225-01-02;1;A\n2025-01-03;1;B\n") << ""
+                                      << QList<QStringList>() << "Redak 2, stupac A (Datum), za \"Datum naplate\": \"20225-01-02\" nije datum";
+    QTest::newRow("two-digit years") << QByteArray("Datum;Iznos;Partner\n3.1.25;1;A\n31.12.99;2;B\n") << ""
+                                     << QList<QStringList>{{"03.01.2025", "1,00", "A"}, {"31.12.1999", "2,00", "B"}} << "";
+    QTest::newRow("ISO date-times") << QByteArray("Datum;Iznos;Partner\n2025-02-01T13:45:00;1;A\n2025-02-02;2;B\n") << ""
+                                    << QList<QStringList>{{"01.02.2025", "1,00", "A"}, {"02.02.2025", "2,00", "B"}} << "";
+}
+
+void MappedImportTest::clientFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, chosenMark);
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("izvod.txt"));
+    QVERIFY(writeFile(path, bytes));
+    SheetTable table;
+    QString error;
+    if (!readTableFile(path, 0, table, error)) {
+        QVERIFY2(!problem.isEmpty() && error.contains(problem), qPrintable(error));
+        return;
+    }
+    TableMapping mapping = dateAmountPartner();
+    MappedRows mapped = mapTable(mapping, table, bookTitles(mapping.bookKind));
+    QCOMPARE(mapped.ambiguousMarkColumns, chosenMark.isEmpty() ? QList<int>() : QList<int>{1});
+    if (!chosenMark.isEmpty()) {
+        mapping.decimalMarks.insert(1, chosenMark);
+        mapped = mapTable(mapping, table, bookTitles(mapping.bookKind));
+        QCOMPARE(mapped.ambiguousMarkColumns, QList<int>());
+    }
+    QStringList problems;
+    for (const CellProblem &cell : mapped.problems)
+        problems << problemText(cell);
+    if (!problem.isEmpty()) {
+        QVERIFY2(problems.join(u'\n').contains(problem), qPrintable(problems.join(u'\n') + error));
+        return;
+    }
+    QCOMPARE(problems, QStringList());
+    QList<QStringList> got;
+    for (qsizetype row = 0; row < mapped.rows.size(); ++row)
+        got << mapped.rows.row(row).mid(1, 3);
+    QCOMPARE(got, rows);
+}
 
 void MappedImportTest::goldens_data()
 {
@@ -324,6 +437,8 @@ void MappedImportTest::savedMappingsRoundTrip()
     mapping.name = QStringLiteral("Banka: izvod/ožujak");
     mapping.dateFormats.insert(1, QStringLiteral("yyyy-MM-dd"));
     mapping.keepEmptyParts = true;
+    mapping.decimalMarks.insert(3, QStringLiteral("."));
+    mapping.lines->decimalMarks.insert(2, QStringLiteral(","));
     QString error;
     QVERIFY2(saveMapping(folder, mapping, error), qPrintable(error));
     QVERIFY(QFile::exists(folder + QStringLiteral("/Banka_ izvod_ožujak.json")));
@@ -343,6 +458,15 @@ void MappedImportTest::savedMappingsRoundTrip()
     const SheetTable other = tableOf({{"Račun", "Datum", "Kupac", "Iznos EUR"}});
     QCOMPARE(mappingForTable(saved, matching).value_or(TableMapping()).name, mapping.name);
     QVERIFY(!mappingForTable(saved, other));
+
+    // Next month's statement: the period above the column headings changed.
+    TableMapping withPeriod = mapping;
+    withPeriod.name = QStringLiteral("Izvod");
+    withPeriod.headingRows = 2;
+    withPeriod.headers = QStringList{"Razdoblje: 01.01.2026 - 31.01.2026", "", "", ""} + mapping.headers;
+    const SheetTable february = tableOf({{"Razdoblje: 01.02.2026 - 28.02.2026", "", "", ""}, mapping.headers, {"I-9", "01.02.2026", "K", "1"}});
+    QCOMPARE(mappingForTable({withPeriod}, february).value_or(TableMapping()).name, "Izvod");
+    QVERIFY(!mappingForTable({withPeriod}, tableOf({{"Razdoblje", "", "", ""}, {"Račun", "Datum", "Kupac", "Iznos EUR"}})));
 
     // A folder that cannot be made (a file stands in its place): said in Croatian, nothing written.
     const QString blocked = programFolder.filePath(QStringLiteral("datoteka"));

@@ -14,9 +14,11 @@
 #include <QLabel>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -41,6 +43,7 @@ private Q_SLOTS:
     void mappedOnceThenOfferedNextMonth();
     void unreadableCellsAppendNothingUntilFixed();
     void documentAlreadyInBookAsksFirst();
+    void lettersTheBookLacksAreNamedFirst();
     void emptyPartsKeepTheirPlacesWhenChosen();
     void keyboardReachesTheMappingWhereItStands();
     void wheelScrollsThePanelPastUnfocusedChoices();
@@ -165,6 +168,10 @@ void TestTableImportWindow::mappedOnceThenOfferedNextMonth()
     typePath(other);
     QCOMPARE(m_window->ed_naziv->text(), "");
     QCOMPARE(m_window->cb_mapiranje->currentText(), "(novo)");
+    // Its choices start empty rather than from the other table's columns.
+    QCOMPARE(m_window->findChild<QComboBox *>("cb_izvor_5_1")->currentText(), "(prazno)");
+    QCOMPARE(m_window->cb_kljuc->currentText(), "(nema)");
+    QVERIFY(!m_window->bt_uvezi->isEnabled());
 
     // Another company has mappings of its own.
     m_window->otvori(1, QStringLiteral("102"));
@@ -190,6 +197,10 @@ void TestTableImportWindow::unreadableCellsAppendNothingUntilFixed()
     QVERIFY(rows->index(0, 5).data(Qt::ToolTipRole).toString().contains("Redak 2, stupac D (Iznos)"));
     QVERIFY(!rows->index(0, 3).data(Qt::BackgroundRole).isValid());
     QCOMPARE(m_window->mm_problemi->toPlainText().count('\n'), 2); // three cells: the amount, the date twice
+    // At its size on a 1366x768 screen the problems leave eight rows in sight.
+    QVERIFY(m_window->mm_problemi->isVisible());
+    QVERIFY2(m_window->sg_rezultat->viewport()->height() >= 8 * m_window->sg_rezultat->verticalHeader()->defaultSectionSize(),
+             qPrintable(QString::number(m_window->sg_rezultat->viewport()->height())));
     MessageBoxAnswerer answerer;
     QTest::mouseClick(m_window->bt_uvezi, Qt::LeftButton);
     QCOMPARE(answerer.texts.size(), 1);
@@ -246,37 +257,90 @@ void TestTableImportWindow::emptyPartsKeepTheirPlacesWhenChosen()
     QCOMPARE(m_window->sg_rezultat->model()->index(0, 2).data().toString(), "; 03.03.2025");
 }
 
+// The key is the key cell whole, "; " and all; by default only the new
+// documents go in.
 void TestTableImportWindow::documentAlreadyInBookAsksFirst()
 {
-    const QString path = m_home->path() + "/ozujak.csv";
-    QVERIFY(writeFile(path, kMarch));
-    typePath(path);
+    const QString march = m_home->path() + "/ozujak.csv";
+    const QString again = m_home->path() + "/ozujak2.csv";
+    QVERIFY(writeFile(march, "Račun;Datum;Kupac;Iznos;Valuta\n"
+                             "\"Uplata \"\"predujam\"\"; ugovor 4/26\";03.03.2025;Kupac Čakovec;1.234,56;EUR\n"
+                             "U-2;04.03.2025;Kupac Graz;99;USD\n"));
+    QVERIFY(writeFile(again, "Račun;Datum;Kupac;Iznos;Valuta\n"
+                             "\"Uplata \"\"predujam\"\"; ugovor 4/26\";03.03.2025;Kupac Čakovec;1.234,56;EUR\n"
+                             "U-2;04.03.2025;Kupac Graz;99;USD\n"
+                             "\"Uplata \"\"predujam\"\"\";05.03.2025;Kupac Zadar;5;EUR\n"));
+    typePath(march);
     mapMarch();
     {
         MessageBoxAnswerer answerer;
         QTest::mouseClick(m_window->bt_uvezi, Qt::LeftButton);
     }
     QCOMPARE(m_book.rowCount(), 3);
+    typePath(again);
+    mapMarch();
     {
-        MessageBoxAnswerer answerer; // "Ne" by default
+        MessageBoxAnswerer answerer({"Odustani"});
         QTest::mouseClick(m_window->bt_uvezi, Qt::LeftButton);
-        QCOMPARE(answerer.texts, QStringList{"Dokumenti U-1, U-2 već su u knjizi. Uvesti ih ponovno?"});
+        QCOMPARE(answerer.texts, QStringList{"Dokumenti \"Uplata \"predujam\"; ugovor 4/26\", \"U-2\" već su u knjizi.\n\n"
+                                             "Novih redaka: 1. \"Preskoči ponovljene\" uvozi samo njih, \"Uvezi sve\" i "
+                                             "ponovljene."});
     }
     QCOMPARE(m_book.rowCount(), 3);
+    {
+        MessageBoxAnswerer answerer; // "Preskoči ponovljene" by default
+        QTest::mouseClick(m_window->bt_uvezi, Qt::LeftButton);
+        QCOMPARE(answerer.texts.last(), "Broj uvezenih redova: 1");
+    }
+    QCOMPARE(m_book.rowCount(), 4);
+    QCOMPARE(m_book.cell(0, 3), "3");
+    QCOMPARE(m_book.cell(2, 3), "Uplata \"predujam\"; 05.03.2025");
+    {
+        MessageBoxAnswerer answerer({"Uvezi sve"});
+        QTest::mouseClick(m_window->bt_uvezi, Qt::LeftButton);
+    }
+    QCOMPARE(m_book.rowCount(), 7);
+}
+
+// As typing does, the import says which letters the book cannot hold, and
+// where, before any row goes in; the preview marks those cells.
+void TestTableImportWindow::lettersTheBookLacksAreNamedFirst()
+{
+    const QString path = m_home->path() + "/ozujak.csv";
+    QVERIFY(writeFile(path, "Račun;Datum;Kupac;Iznos;Valuta\n"
+                            "U-1;03.03.2025;Società Adriatica;1;EUR\n"
+                            "U-2;04.03.2025;Kupac Čakovec;2;EUR\n"
+                            "U-3;05.03.2025;Ørsted à Paris;3;EUR\n"));
+    typePath(path);
+    mapMarch();
+    const QAbstractItemModel *preview = m_window->sg_rezultat->model();
+    QCOMPARE(preview->index(0, 3).data().toString(), "Societa Adriatica");
+    QVERIFY(preview->index(0, 3).data(Qt::BackgroundRole).isValid());
+    QVERIFY(!preview->index(1, 3).data(Qt::BackgroundRole).isValid());
+    QVERIFY(preview->index(2, 3).data(Qt::ToolTipRole).toString().contains("Ø → ?"));
+    const QString question = "Ovih znakova nema u kodnoj stranici Windows-1250 pa će u knjigu biti upisani zamijenjeni:\n"
+                             "à → a (retci 2, 4)\nØ → ? (redak 4)\n\nUvesti retke tako?";
+    {
+        MessageBoxAnswerer answerer({"Ne"});
+        QTest::mouseClick(m_window->bt_uvezi, Qt::LeftButton);
+        QCOMPARE(answerer.texts, QStringList{question});
+    }
+    QCOMPARE(m_book.rowCount(), 2);
     {
         MessageBoxAnswerer answerer({"Da"});
         QTest::mouseClick(m_window->bt_uvezi, Qt::LeftButton);
     }
-    QCOMPARE(m_book.rowCount(), 5);
-    QCOMPARE(m_book.cell(0, 4), "4");
+    QCOMPARE(m_book.rowCount(), 4);
+    QCOMPARE(m_book.cell(3, 1), "Societa Adriatica");
+    QCOMPARE(m_book.cell(3, 3), "?rsted a Paris");
 }
 
 void TestTableImportWindow::keyboardReachesTheMappingWhereItStands()
 {
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    m_window->cb_mapiranje->setFocus();
-    const QStringList expected{"cb_izvor_1_1", "cb_izvor_2_1", "cb_izvor_2_2", "cb_izvor_3_1"};
+    m_window->cb_kraj->setFocus();
+    const QStringList expected{"cb_mapiranje", "cb_prazni", "cb_izvor_1_1", "cb_izvor_2_1", "cb_izvor_2_2", "cb_izvor_3_1"};
     QStringList reached;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -287,6 +351,21 @@ void TestTableImportWindow::keyboardReachesTheMappingWhereItStands()
     m_window->findChild<QComboBox *>("cb_izvor_5_1")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), "ed_tekst_5_1");
+
+    // Every Alt key of the window reaches one control.
+    QStringList keys;
+    const auto keyOf = [](const QString &text) {
+        const qsizetype at = text.indexOf(u'&');
+        return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+    };
+    for (const QLabel *label : m_window->findChildren<QLabel *>())
+        if (const QChar key = keyOf(label->text()); !key.isNull() && label->buddy())
+            keys << key;
+    for (const QAbstractButton *button : m_window->findChildren<QAbstractButton *>())
+        if (const QChar key = keyOf(button->text()); !key.isNull())
+            keys << key;
+    QVERIFY(keys.size() > 10);
+    QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
 }
 
 void TestTableImportWindow::wheelScrollsThePanelPastUnfocusedChoices()

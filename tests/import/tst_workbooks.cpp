@@ -225,6 +225,13 @@ void TestWorkbooks::unreadableFiles_data()
         << "nema vidljivog radnog lista";
     QTest::newRow("password-protected xlsx")
         << "lozinka.xlsx" << compoundFile(QByteArray(4096, 'x'), "EncryptedPackage") << "zaštićena je lozinkom";
+    QTest::newRow("one cell given twice")
+        << "dva.xlsx" << package("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>"
+                                 "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row><row r=\"1\"><c r=\"B1\"><v>5</v></c></row>")
+        << "datoteka je oštećena: ćelija B1 zadana je dvaput (xl/s.xml)";
+    QTest::newRow("one cell given twice in its row")
+        << "dva2.xlsx" << package("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"A1\"><v>2</v></c></row>")
+        << "datoteka je oštećena: ćelija A1 zadana je dvaput (xl/s.xml)";
     BookSheet withPassword{.rows = {{txt("Datum placanja")}}};
     withPassword.globalRecords = biffRecord(0x002F, QByteArray::fromHex("0100 0100") + QByteArray(48, '\x5a'));
     QTest::newRow("password-protected xls") << "lozinka.xls" << xlsBytes(withPassword) << "zaštićena je lozinkom";
