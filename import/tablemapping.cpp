@@ -40,6 +40,13 @@ bool threeNumbers(QStringView text, QChar separator, int &a, int &b, int &c)
     return ok1 && ok2 && ok3;
 }
 
+// A cell's text where a QString is asked for, without copying it: valid
+// while the table lives, so only for the length of a call.
+QString borrowed(QStringView text)
+{
+    return QString::fromRawData(text.data(), text.size());
+}
+
 // A date cell of a workbook may carry a time of day; the book keeps the day.
 QStringView withoutTime(QStringView text)
 {
@@ -62,9 +69,9 @@ DateForm formOfName(const QString &format)
     return at < 0 ? DateForm::Dotted : kDateForms[at];
 }
 
-QDate parseDate(const QString &text, DateForm form)
+QDate parseDate(QStringView text, DateForm form)
 {
-    const QStringView day = withoutTime(QStringView(text).trimmed());
+    const QStringView day = withoutTime(text.trimmed());
     int a = 0, b = 0, c = 0;
     switch (form) {
     case DateForm::Dotted:
@@ -99,17 +106,17 @@ bool isBookDate(QStringView text)
     return QDate::isValid(number(6, 4), number(3, 2), number(0, 2));
 }
 
-bool readsAsDate(const QString &text, DateForm form)
+bool readsAsDate(QStringView text, DateForm form)
 {
     return (form == DateForm::Dotted && isBookDate(text)) || parseDate(text, form).isValid();
 }
 
 // The date of a cell in the book's form, or nothing when it is no date in
 // that format.
-std::optional<QString> dateOfText(const QString &text, DateForm form)
+std::optional<QString> dateOfText(QStringView text, DateForm form)
 {
     if (form == DateForm::Dotted && isBookDate(text))
-        return text;
+        return text.toString();
     const QDate date = parseDate(text, form);
     return date.isValid() ? std::optional<QString>(dateText(date)) : std::nullopt;
 }
@@ -120,14 +127,14 @@ template <typename Test>
 bool everyTextIs(const SheetTable &table, int column, int firstRow, Test test)
 {
     for (int row = firstRow; row < table.rowCount(); ++row)
-        if (const QString &text = table.text(column, row); !isBlank(text) && !test(text))
+        if (const QStringView text = table.text(column, row); !isBlank(text) && !test(text))
             return false;
     return true;
 }
 
 bool allReadAs(const SheetTable &table, int column, int firstRow, DateForm form)
 {
-    return everyTextIs(table, column, firstRow, [form](const QString &text) { return readsAsDate(text, form); });
+    return everyTextIs(table, column, firstRow, [form](QStringView text) { return readsAsDate(text, form); });
 }
 
 bool hasText(const SheetTable &table, int column, int firstRow)
@@ -148,7 +155,7 @@ int countReadAs(const SheetTable &table, int column, int firstRow, DateForm form
 
 QString columnName(const SheetTable &table, int headingRows, int column)
 {
-    const QString heading = headingRows > 0 && column < table.columnCount() ? table.text(column, headingRows - 1) : QString();
+    const QString heading = headingRows > 0 && column < table.columnCount() ? table.text(column, headingRows - 1).toString() : QString();
     const QString letters = table.sheetColumnName(column);
     return heading.isEmpty() ? letters : letters + QStringLiteral(" (") + heading + u')';
 }
@@ -188,7 +195,7 @@ public:
         if (source.kind == FieldSource::None || (source.kind == FieldSource::Column && !inTable(source.column)))
             return QStringView();
         const bool fromCell = source.kind == FieldSource::Column;
-        const QString &raw = fromCell ? m_table.text(source.column, row) : source.text;
+        const QStringView raw = fromCell ? m_table.text(source.column, row) : QStringView(source.text);
         if (isBlank(raw))
             return QStringView();
         if (fromCell) {
@@ -223,7 +230,7 @@ public:
                     m_written.append(u' ').append(*currency);
                 return m_written;
             }
-            if (appendAmount(m_written, raw, currency))
+            if (appendAmount(m_written, borrowed(raw), currency))
                 return m_written;
             return problem(source, row, bookColumn, raw, CellProblem::NotAnAmount);
         }
@@ -248,7 +255,7 @@ private:
     QStringView currency(const FieldSource &source, int row) const
     {
         const QStringView code = source.currencyKind == FieldSource::Column && inTable(source.currencyColumn)
-                                     ? QStringView(m_table.text(source.currencyColumn, row))
+                                     ? m_table.text(source.currencyColumn, row)
                                  : source.currencyKind == FieldSource::Fixed ? QStringView(source.currencyText)
                                                                              : QStringView();
         return code.trimmed();
@@ -279,7 +286,7 @@ private:
         return {.form = formOfName(fitting.first())};
     }
 
-    std::optional<QStringView> problem(const FieldSource &source, int row, const QString &bookColumn, const QString &text,
+    std::optional<QStringView> problem(const FieldSource &source, int row, const QString &bookColumn, QStringView text,
                                        CellProblem::Fault fault)
     {
         m_out.problems << CellProblem{
@@ -287,7 +294,7 @@ private:
             .tableColumn = source.kind == FieldSource::Column ? columnName(m_table, m_headingRows, source.column)
                                                               : QStringLiteral("stalni tekst"),
             .bookColumn = bookColumn,
-            .text = text,
+            .text = text.toString(),
             .fault = fault,
         };
         return std::nullopt;
@@ -361,7 +368,7 @@ QHash<QString, QList<int>> rowsByKey(const SheetTable &table, const LinesMapping
     if (lines.matchColumn < 0 || lines.matchColumn >= table.columnCount())
         return rows;
     for (int row = lines.headingRows; row < table.rowCount(); ++row)
-        rows[table.text(lines.matchColumn, row).trimmed()] << row;
+        rows[table.text(lines.matchColumn, row).trimmed().toString()] << row;
     return rows;
 }
 
@@ -457,7 +464,7 @@ QStringList headingTexts(const SheetTable &table, int headingRows)
     QStringList texts;
     for (int row = 0; row < headingRows && row < table.rowCount(); ++row)
         for (int column = 0; column < table.columnCount(); ++column)
-            texts << table.text(column, row).trimmed();
+            texts << table.text(column, row).trimmed().toString();
     return texts;
 }
 
@@ -503,12 +510,11 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
     for (const ColumnMapping &column : mapping.columns)
         columnInputs << inputsOf(mapping.bookKind, column.bookColumn);
     const bool keyed = mapping.keyColumn >= 0 && mapping.keyColumn < table.columnCount();
-    static const QString kNoKey;
     out.rows.reserve(std::max(0, table.rowCount() - mapping.headingRows));
     // A composite or lines cell is written here, then into the rows' bytes.
     QString cell;
     for (int row = mapping.headingRows; row < table.rowCount(); ++row) {
-        const QString &key = keyed ? table.text(mapping.keyColumn, row) : kNoKey;
+        const QStringView key = keyed ? table.text(mapping.keyColumn, row) : QStringView();
         if (mapping.stopAtEmptyKey && keyed && isBlank(key))
             break;
         if (!rowHasValue(table, row))
@@ -535,7 +541,7 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
         if (lines && lines->bookColumn >= 1 && lines->bookColumn < bookColumns) {
             const qsizetype problemsBefore = out.problems.size();
             cell.resize(0);
-            appendLines(lineReader, *lines, lineInputs, secondRows.value(key.trimmed()), bookTitles[lines->bookColumn], cell);
+            appendLines(lineReader, *lines, lineInputs, secondRows.value(key.trimmed().toString()), bookTitles[lines->bookColumn], cell);
             out.rows.setCell(bookRow, lines->bookColumn, cell);
             placeProblems(out, problemsBefore, int(bookRow), lines->bookColumn);
         }
