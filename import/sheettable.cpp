@@ -117,9 +117,14 @@ bool cellCountFits(qint64 cells, qint64 fileSize)
 bool tableOfCells(const QList<SheetCell> &cells, qint64 fileSize, SheetTable &table)
 {
     QList<const SheetCell *> filled;
+    qint64 characters = 0;
     for (const SheetCell &cell : cells)
-        if (!cell.text.isEmpty())
+        if (!cell.text.isEmpty()) {
             filled << &cell;
+            characters += cell.text.size();
+        }
+    if (characters > kLargestTableText)
+        return false;
     if (filled.isEmpty()) {
         table = SheetTable();
         return true;

@@ -104,9 +104,13 @@ private:
 };
 
 // The table of the cells' used range; false when a file of this size may not
-// claim so large a range (see cellCountFits). A later cell of the same place
-// replaces an earlier one.
+// claim so large a range (see cellCountFits), or when its texts together pass
+// kLargestTableText. A later cell of the same place replaces an earlier one.
 bool tableOfCells(const QList<SheetCell> &cells, qint64 fileSize, SheetTable &table);
+
+// A workbook's cells may share one long text many times over; the table
+// holds each cell's text, so their sum is limited.
+constexpr qint64 kLargestTableText = qint64(1) << 27;
 
 // Whether a reader may make a table of this many cells for a file of this
 // size: a small file that claims a vast sheet is refused before anything is

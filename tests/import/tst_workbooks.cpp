@@ -231,6 +231,12 @@ void TestWorkbooks::unreadableFiles_data()
     QTest::newRow("xlsx with cells at both ends of the sheet")
         << "kut.xlsx" << package("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>")
         << "tablica je prevelika";
+    // Each cell's text is held: 5,000 cells of one 32,767-letter text are 160 million letters.
+    QTest::newRow("xlsx repeating one long shared text")
+        << "dugi.xlsx"
+        << package("<row>" + QByteArray("<c t=\"s\"><v>0</v></c>").repeated(5000) + "</row>",
+                   {{"xl/sharedStrings.xml", "<sst><si><t>" + QByteArray(32767, 'x') + "</t></si></sst>"}})
+        << "tablica je prevelika";
     QTest::newRow("missing xls") << "g.xls" << QByteArray() << "datoteka se ne može otvoriti";
     QTest::newRow("missing xlsx") << "h.xlsx" << QByteArray() << "datoteka se ne može otvoriti";
     QTest::newRow("folder named as a workbook") << "folder.xls" << QByteArray() << "datoteka se ne može pročitati";
