@@ -170,11 +170,11 @@ QString python()
     return found.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("python3")) : found;
 }
 
-double pythonMs(const QString &script)
+double pythonMs(const QString &script, const QString &path)
 {
     return timeMs([&] {
         QProcess process;
-        process.start(python(), {QStringLiteral("-c"), script});
+        process.start(python(), {QStringLiteral("-c"), script, path});
         if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
             qFatal("python3 failed: %s", process.readAllStandardError().constData());
     });
@@ -184,17 +184,16 @@ void measureAgainstPython(const QString &path, int rows)
 {
     const TableMapping mapping = goodsMapping();
     const QString startUp = QStringLiteral("import csv");
-    const QString read = QStringLiteral("import csv\n"
-                                        "with open(%1, newline='', encoding='utf-8') as f:\n"
+    const QString read = QStringLiteral("import csv, sys\n"
+                                        "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
                                         "    rows = list(csv.reader(f, delimiter=';'))\n"
-                                        "assert len(rows) == %2\n")
-                             .arg(QStringLiteral("'%1'").arg(path))
+                                        "assert len(rows) == %1\n")
                              .arg(rows + 1);
     constexpr int kRounds = 9;
     const std::vector<std::vector<double>> ms = interleavedTimesMs(
         {
-            [&] { return pythonMs(startUp); },
-            [&] { return pythonMs(read); },
+            [&] { return pythonMs(startUp, path); },
+            [&] { return pythonMs(read, path); },
             [&] { return timeMs([&] { importOrFail(path, mapping, rows); }); },
         },
         kRounds);
@@ -226,9 +225,10 @@ void measurePeakMemory(const QString &path)
 {
     QProcess process;
     process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read-peak"), path});
-    bool ok = process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    const qint64 peak = process.readAllStandardOutput().trimmed().toLongLong(&ok);
-    if (!ok)
+    const bool ran = process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    bool read = false;
+    const qint64 peak = process.readAllStandardOutput().trimmed().toLongLong(&read);
+    if (!ran || !read)
         qFatal("the reading process failed: %s", process.readAllStandardError().constData());
     printFigure("csv_read_peak_memory_ratio", double(peak) / double(QFileInfo(path).size()), "", 2);
 }
