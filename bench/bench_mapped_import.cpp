@@ -225,7 +225,8 @@ void measurePeakMemory(const QString &path)
 {
     QProcess process;
     process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read-peak"), path});
-    const bool ran = process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    const bool ran =
+        process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     bool read = false;
     const qint64 peak = process.readAllStandardOutput().trimmed().toLongLong(&read);
     if (!ran || !read)

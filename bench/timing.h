@@ -42,7 +42,8 @@ struct PairedMs {
 
 // Steps in turns, so that all see the same load of a shared machine: the
 // times of each over the rounds, after one warm-up round.
-inline std::vector<std::vector<double>> interleavedTimesMs(const std::vector<std::function<double()>> &steps, int rounds)
+inline std::vector<std::vector<double>> interleavedTimesMs(const std::vector<std::function<double()>> &steps,
+                                                           int rounds)
 {
     for (const auto &step : steps)
         step();

@@ -282,7 +282,8 @@ bool readCsvTable(QByteArrayView bytes, SheetTable &table, QString &reason)
     constexpr qsizetype kSlice = 1 << 16;
     for (qsizetype from = 0; from < body.size() && !read.isTooLarge(); from += kSlice) {
         const QByteArrayView slice = body.sliced(from, std::min(kSlice, body.size() - from));
-        if (csv_parse(&parser.parser, slice.data(), size_t(slice.size()), csvField, csvRowEnd, &read) != size_t(slice.size())) {
+        if (csv_parse(&parser.parser, slice.data(), size_t(slice.size()), csvField, csvRowEnd, &read)
+            != size_t(slice.size())) {
             reason = QStringLiteral("nije ispravna CSV tablica");
             return false;
         }

@@ -155,7 +155,8 @@ int countReadAs(const SheetTable &table, int column, int firstRow, DateForm form
 
 QString columnName(const SheetTable &table, int headingRows, int column)
 {
-    const QString heading = headingRows > 0 && column < table.columnCount() ? table.text(column, headingRows - 1).toString() : QString();
+    const QString heading =
+        headingRows > 0 && column < table.columnCount() ? table.text(column, headingRows - 1).toString() : QString();
     const QString letters = table.sheetColumnName(column);
     return heading.isEmpty() ? letters : letters + QStringLiteral(" (") + heading + u')';
 }
@@ -541,7 +542,8 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
         if (lines && lines->bookColumn >= 1 && lines->bookColumn < bookColumns) {
             const qsizetype problemsBefore = out.problems.size();
             cell.resize(0);
-            appendLines(lineReader, *lines, lineInputs, secondRows.value(key.trimmed().toString()), bookTitles[lines->bookColumn], cell);
+            appendLines(lineReader, *lines, lineInputs, secondRows.value(key.trimmed().toString()),
+                        bookTitles[lines->bookColumn], cell);
             out.rows.setCell(bookRow, lines->bookColumn, cell);
             placeProblems(out, problemsBefore, int(bookRow), lines->bookColumn);
         }

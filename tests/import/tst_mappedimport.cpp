@@ -223,9 +223,11 @@ void MappedImportTest::tablesPastTheLimitRefused_data()
     QTest::addColumn<QByteArray>("bytes");
     const QByteArray wideHeading = QByteArray(10'000, ';') + "\n" + QByteArray("a\n").repeated(200);
     QTest::newRow("CSV, a wide first line over short rows") << false << wideHeading;
-    QTest::newRow("CSV, the same rows after a wide last line") << false << QByteArray("a\n").repeated(200) + QByteArray(10'000, ';');
+    QTest::newRow("CSV, the same rows after a wide last line")
+        << false << QByteArray("a\n").repeated(200) + QByteArray(10'000, ';');
     QTest::newRow("HTML, a wide first row")
-        << true << "<table><tr>" + QByteArray("<td>x").repeated(10'000) + QByteArray("<tr><td>a").repeated(200) + "</table>";
+        << true
+        << "<table><tr>" + QByteArray("<td>x").repeated(10'000) + QByteArray("<tr><td>a").repeated(200) + "</table>";
 }
 
 void MappedImportTest::tablesPastTheLimitRefused()
