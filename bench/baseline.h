@@ -8,3 +8,6 @@ double bareReadAndDecodeMs(const QString &path);
 
 // The resident memory of this process now, in bytes.
 qint64 residentBytes();
+
+// The most resident memory this process has held, in bytes.
+qint64 peakResidentBytes();

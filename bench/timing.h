@@ -41,10 +41,9 @@ struct PairedMs {
 };
 
 // Steps in turns, so that all see the same load of a shared machine: the
-// median of each over the rounds, after one warm-up round. Steps of a few
-// milliseconds take more rounds, as a burst of the machine's load covers
-// several of them.
-inline std::vector<double> interleavedMediansMs(const std::vector<std::function<double()>> &steps, int rounds = 7)
+// times of each over the rounds, after one warm-up round.
+inline std::vector<std::vector<double>> interleavedTimesMs(const std::vector<std::function<double()>> &steps,
+                                                           int rounds)
 {
     for (const auto &step : steps)
         step();
@@ -52,8 +51,15 @@ inline std::vector<double> interleavedMediansMs(const std::vector<std::function<
     for (int i = 0; i < rounds; ++i)
         for (size_t s = 0; s < steps.size(); ++s)
             times[s].push_back(steps[s]());
+    return times;
+}
+
+// The median of each step over the rounds. Steps of a few milliseconds take
+// more rounds, as a burst of the machine's load covers several of them.
+inline std::vector<double> interleavedMediansMs(const std::vector<std::function<double()>> &steps, int rounds = 7)
+{
     std::vector<double> medians;
-    for (std::vector<double> &stepTimes : times)
+    for (std::vector<double> &stepTimes : interleavedTimesMs(steps, rounds))
         medians.push_back(median(std::move(stepTimes)));
     return medians;
 }

@@ -161,7 +161,7 @@ std::optional<QString> notAValue(const SheetTable &table, const QString &path, c
                 continue;
             const CellKind kind = table.kind(column, row);
             if (kind == CellKind::Error || kind == CellKind::Boolean)
-                return notAValueError(path, table.sheetCellName(column, row), table.text(column, row));
+                return notAValueError(path, table.sheetCellName(column, row), table.text(column, row).toString());
         }
     return std::nullopt;
 }

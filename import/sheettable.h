@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // What a cell held in the workbook. Booleans and error values are kept as
 // the spreadsheet shows them ("TRUE", "#N/A"), marked, so that no reader of
@@ -23,21 +25,23 @@ struct SheetCell {
 // and column to its last: numbers with "," before the decimals at a
 // spreadsheet's fifteen significant digits, dates as dd.MM.yyyy, texts as they
 // are, empty cells empty. Each cell's kind is kept, so that an amount is never
-// read back through a text rule.
+// read back through a text rule. The texts stand one after another in one
+// buffer, cell after cell and row after row, so that a table of a million
+// cells costs a few allocations rather than a string per cell.
 class SheetTable {
 public:
-    SheetTable() = default;
-    SheetTable(int columns, int rows);
-
     int columnCount() const { return m_columns; }
     int rowCount() const { return m_rows; }
 
-    const QString &text(int column, int row) const { return m_texts[at(column, row)]; }
+    // A view of the table's own text, valid while the table lives.
+    QStringView text(int column, int row) const
+    {
+        const qsizetype cell = at(column, row);
+        const quint32 begin = cell == 0 ? 0 : m_ends[cell - 1];
+        return QStringView(m_chars).sliced(begin, m_ends[cell] - begin);
+    }
     CellKind kind(int column, int row) const { return m_kinds[at(column, row)]; }
     bool isNumber(int column, int row) const { return kind(column, row) == CellKind::Number; }
-    void setCell(int column, int row, const QString &text, CellKind kind);
-    void setText(int column, int row, const QString &text) { setCell(column, row, text, CellKind::Text); }
-    void setNumber(int column, int row, const QString &text) { setCell(column, row, text, CellKind::Number); }
 
     // The part from the first to the last non-empty row and column.
     SheetTable usedRange() const;
@@ -51,10 +55,11 @@ public:
     QString sheetCellName(int column, int row) const;
     QString sheetColumnName(int column) const;
 
-    bool operator==(const SheetTable &other) const = default;
+    // The same cells at the same place of the worksheet.
+    bool operator==(const SheetTable &other) const;
 
 private:
-    friend bool tableOfCells(const QList<SheetCell> &cells, qint64 fileSize, SheetTable &table);
+    friend class SheetTableBuilder;
 
     qsizetype at(int column, int row) const { return qsizetype(row) * m_columns + column; }
 
@@ -62,14 +67,50 @@ private:
     int m_rows = 0;
     int m_firstSheetRow = 0;
     int m_firstSheetColumn = 0;
-    QStringList m_texts;
+    QString m_chars;
+    // Where each cell's text ends in m_chars; it begins where the cell before
+    // it ends.
+    QList<quint32> m_ends;
     QList<CellKind> m_kinds;
 };
 
+// Makes a table row after row, cell after cell. Rows shorter than the widest
+// get empty cells at their end, and the empty rows at the end are dropped.
+class SheetTableBuilder {
+public:
+    // Room for this many characters of text, so that the texts are not
+    // moved as they grow.
+    void reserveText(qsizetype characters) { m_table.m_chars.reserve(characters); }
+    void addCell(QStringView text, CellKind kind = CellKind::Text);
+    void endRow();
+    // The cells of the table so far, every row as wide as the widest, the
+    // row begun included: what a reader checks against its limit.
+    qint64 cellCount() const
+    {
+        return qint64(m_rowEnds.size() + (m_width > 0 ? 1 : 0)) * std::max(m_widest, m_width);
+    }
+    SheetTable table() &&;
+
+private:
+    SheetTable m_table;
+    // How many cells stand before each row's end.
+    QList<qsizetype> m_rowEnds;
+    int m_width = 0;
+    int m_widest = 0;
+    bool m_rowHasText = false;
+    // The rows up to the last that holds text, and the widest of them.
+    qsizetype m_filledRows = 0;
+    int m_filledWidest = 0;
+};
+
 // The table of the cells' used range; false when a file of this size may not
-// claim so large a range (see cellCountFits). A later cell of the same place
-// replaces an earlier one.
+// claim so large a range (see cellCountFits), or when its texts together pass
+// kLargestTableText. A later cell of the same place replaces an earlier one.
 bool tableOfCells(const QList<SheetCell> &cells, qint64 fileSize, SheetTable &table);
+
+// A workbook's cells may share one long text many times over; the table
+// holds each cell's text, so their sum is limited.
+constexpr qint64 kLargestTableText = qint64(1) << 27;
 
 // Whether a reader may make a table of this many cells for a file of this
 // size: a small file that claims a vast sheet is refused before anything is

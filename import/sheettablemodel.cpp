@@ -32,5 +32,5 @@ QVariant SheetTableModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    return m_table.text(index.column(), index.row());
+    return m_table.text(index.column(), index.row()).toString();
 }

@@ -19,7 +19,6 @@ namespace {
 
 // A text table larger than this is no client's list of documents.
 constexpr qint64 kLargestTextFile = qint64(256) << 20;
-constexpr qint64 kLargestCellCount = 10'000'000;
 
 const QByteArray kOle2Magic = QByteArray::fromHex("D0CF11E0A1B11AE1");
 const QByteArray kUtf8Bom = QByteArray::fromHex("EFBBBF");
@@ -135,39 +134,20 @@ QString lineBreaksAsCells(QString text)
     return text.replace(u'\n', QStringLiteral("\r\n"));
 }
 
-SheetTable tableOfRows(const QList<QStringList> &rows)
-{
-    qsizetype columns = 0;
-    for (const QStringList &row : rows)
-        columns = std::max(columns, row.size());
-    SheetTable table(int(columns), int(rows.size()));
-    for (int row = 0; row < rows.size(); ++row)
-        for (int column = 0; column < rows[row].size(); ++column)
-            table.setText(column, row, rows[row][column]);
-    return table;
-}
-
-// The rows without the empty ones at the end.
-void dropTrailingEmptyRows(QList<QStringList> &rows)
-{
-    const auto isEmpty = [](const QStringList &row) {
-        return std::all_of(row.begin(), row.end(), [](const QString &cell) { return cell.isEmpty(); });
-    };
-    while (!rows.isEmpty() && isEmpty(rows.last()))
-        rows.removeLast();
-}
-
 // The separator that splits the first lines most evenly: the same count on
-// every line wins over a larger but uneven one.
+// every line wins over a larger but uneven one. The lines are looked for in
+// the first megabyte: a file of one endless line is not walked whole.
 char csvSeparator(QByteArrayView bytes)
 {
     constexpr std::array<char, 3> candidates{';', '\t', ','};
     constexpr int kSampleLines = 20;
+    constexpr qsizetype kSampleBytes = 1 << 20;
+    const QByteArrayView sample = bytes.first(std::min(bytes.size(), kSampleBytes));
     std::array<QList<int>, 3> counts;
-    QList<int> current(3, 0);
+    std::array<int, 3> current{};
     bool quoted = false;
-    for (qsizetype i = 0; i < bytes.size() && counts[0].size() < kSampleLines; ++i) {
-        const char c = bytes[i];
+    for (qsizetype i = 0; i < sample.size() && counts[0].size() < kSampleLines; ++i) {
+        const char c = sample[i];
         if (c == '"')
             quoted = !quoted;
         else if (c == '\n' && !quoted) {
@@ -178,7 +158,7 @@ char csvSeparator(QByteArrayView bytes)
             for (int k = 0; k < 3; ++k)
                 current[k] += c == candidates[k];
     }
-    if (current != QList<int>(3, 0))
+    if (current != std::array<int, 3>{})
         for (int k = 0; k < 3; ++k)
             counts[k] << current[k];
     int best = 0;
@@ -197,22 +177,64 @@ char csvSeparator(QByteArrayView bytes)
     return candidates[best];
 }
 
-struct CsvRows {
-    QList<QList<QByteArray>> rows;
-    QList<QByteArray> current;
+// The table libcsv's callbacks build, each field decoded as it comes.
+class CsvTable {
+public:
+    CsvTable(bool utf8, qint64 fileSize)
+        : m_utf8(utf8), m_fileSize(fileSize)
+    {
+        // A byte gives at most one character, but for a lone line break.
+        m_builder.reserveText(fileSize);
+    }
+
+    void addField(QByteArrayView bytes)
+    {
+        if (m_tooLarge)
+            return;
+        m_builder.addCell(bytes.isEmpty() ? QStringView() : decoded(bytes));
+        m_tooLarge = !cellCountFits(m_builder.cellCount(), m_fileSize);
+    }
+    void endRow()
+    {
+        if (!m_tooLarge)
+            m_builder.endRow();
+    }
+    bool isTooLarge() const { return m_tooLarge; }
+    SheetTable table() && { return std::move(m_builder).table(); }
+
+private:
+    QStringView decoded(QByteArrayView bytes)
+    {
+        m_field.resize(bytes.size());
+        QChar *end = m_field.data();
+        if (m_utf8)
+            end = m_utf8Decoder.appendToBuffer(end, bytes);
+        else
+            end = std::transform(bytes.begin(), bytes.end(), end, [&](char byte) { return m_cp1250[uchar(byte)]; });
+        m_field.truncate(end - m_field.constData());
+        if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }))
+            m_field = lineBreaksAsCells(std::move(m_field));
+        return m_field;
+    }
+
+    bool m_utf8;
+    qint64 m_fileSize;
+    bool m_tooLarge = false;
+    SheetTableBuilder m_builder;
+    // One field's text at a time, its room kept from field to field.
+    QString m_field;
+    QStringDecoder m_utf8Decoder{QStringDecoder::Utf8, QStringConverter::Flag::Stateless};
+    const std::array<QChar, 256> &m_cp1250 = cp1250Chars();
 };
 
 void csvField(void *field, size_t length, void *data)
 {
-    auto *rows = static_cast<CsvRows *>(data);
-    rows->current << QByteArray(static_cast<const char *>(field), qsizetype(length));
+    static_cast<CsvTable *>(data)->addField(QByteArrayView(static_cast<const char *>(field), qsizetype(length)));
 }
 
 void csvRowEnd(int, void *data)
 {
-    auto *rows = static_cast<CsvRows *>(data);
-    rows->rows << rows->current;
-    rows->current.clear();
+    static_cast<CsvTable *>(data)->endRow();
 }
 
 // Only the blank is trimmed around a field: a tab may be the separator.
@@ -235,8 +257,11 @@ struct CsvParser {
 // The text that decides the encoding of a whole file: the bytes of every field.
 bool isUtf8(QByteArrayView bytes)
 {
+    // In slices, so that the test never holds the whole text.
+    constexpr qsizetype kSlice = 1 << 20;
     QStringDecoder decoder(QStringDecoder::Utf8);
-    [[maybe_unused]] const QString text = decoder(bytes);
+    for (qsizetype from = 0; from < bytes.size() && !decoder.hasError(); from += kSlice)
+        [[maybe_unused]] const QString text = decoder(bytes.sliced(from, std::min(kSlice, bytes.size() - from)));
     return !decoder.hasError();
 }
 
@@ -401,28 +426,27 @@ bool readCsvTable(QByteArrayView bytes, SheetTable &table, QString &reason)
     }
     csv_set_delim(&parser.parser, static_cast<unsigned char>(csvSeparator(body)));
     csv_set_space_func(&parser.parser, isCsvSpace);
-    CsvRows rows;
-    if (csv_parse(&parser.parser, body.data(), size_t(body.size()), csvField, csvRowEnd, &rows) != size_t(body.size())
-        || csv_fini(&parser.parser, csvField, csvRowEnd, &rows) != 0) {
+    CsvTable read(bom || isUtf8(body), bytes.size());
+    // In slices, so that a table past the limit is refused as soon as it
+    // passes it rather than after the whole file.
+    constexpr qsizetype kSlice = 1 << 16;
+    for (qsizetype from = 0; from < body.size() && !read.isTooLarge(); from += kSlice) {
+        const QByteArrayView slice = body.sliced(from, std::min(kSlice, body.size() - from));
+        if (csv_parse(&parser.parser, slice.data(), size_t(slice.size()), csvField, csvRowEnd, &read)
+            != size_t(slice.size())) {
+            reason = QStringLiteral("nije ispravna CSV tablica");
+            return false;
+        }
+    }
+    if (!read.isTooLarge() && csv_fini(&parser.parser, csvField, csvRowEnd, &read) != 0) {
         reason = QStringLiteral("nije ispravna CSV tablica");
         return false;
     }
-    const bool utf8 = bom || isUtf8(body);
-    QList<QStringList> texts;
-    qint64 cells = 0;
-    for (const QList<QByteArray> &row : rows.rows) {
-        QStringList line;
-        for (const QByteArray &field : row)
-            line << lineBreaksAsCells(utf8 ? QString::fromUtf8(field) : decodeCp1250(field));
-        cells += line.size();
-        texts << line;
-    }
-    if (cells > kLargestCellCount) {
+    if (read.isTooLarge()) {
         reason = QStringLiteral("tablica je prevelika");
         return false;
     }
-    dropTrailingEmptyRows(texts);
-    table = tableOfRows(texts);
+    table = std::move(read).table();
     return true;
 }
 
@@ -446,31 +470,27 @@ bool readHtmlTable(QByteArrayView bytes, SheetTable &table, QString &reason)
     if (end < 0)
         end = html.size();
     const QStringView body = QStringView(html).sliced(start, end - start);
-    QList<QStringList> rows;
-    qint64 cells = 0;
+    SheetTableBuilder rows;
     for (auto rowMatch = rowTag.globalMatch(body); rowMatch.hasNext();) {
         const QRegularExpressionMatch rowFound = rowMatch.next();
         const qsizetype nextRow = rowMatch.hasNext() ? rowMatch.peekNext().capturedStart() : body.size();
         const QStringView row = body.sliced(rowFound.capturedEnd(), nextRow - rowFound.capturedEnd());
-        QStringList line;
         for (auto cellMatch = cellTag.globalMatch(row); cellMatch.hasNext();) {
             const QRegularExpressionMatch cellFound = cellMatch.next();
             const QRegularExpressionMatch after = cellOrRowEnd.match(row, cellFound.capturedEnd());
             const qsizetype cellEnd = after.hasMatch() ? after.capturedStart() : row.size();
-            line << cellText(row.sliced(cellFound.capturedEnd(), cellEnd - cellFound.capturedEnd()));
+            rows.addCell(cellText(row.sliced(cellFound.capturedEnd(), cellEnd - cellFound.capturedEnd())));
             const int span = std::clamp(colspan.match(cellFound.captured(2)).captured(1).toInt(), 1, 1000);
             for (int extra = 1; extra < span; ++extra)
-                line << QString();
+                rows.addCell({});
+            if (!cellCountFits(rows.cellCount(), bytes.size())) {
+                reason = QStringLiteral("tablica je prevelika");
+                return false;
+            }
         }
-        cells += line.size();
-        if (cells > kLargestCellCount) {
-            reason = QStringLiteral("tablica je prevelika");
-            return false;
-        }
-        rows << line;
+        rows.endRow();
     }
-    dropTrailingEmptyRows(rows);
-    table = tableOfRows(rows);
+    table = std::move(rows).table();
     return true;
 }
 

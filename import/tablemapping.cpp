@@ -71,6 +71,13 @@ bool threeNumbers(QStringView text, QChar separator, int &a, int &b, int &c)
     return ok1 && ok2 && ok3;
 }
 
+// A cell's text where a QString is asked for, without copying it: valid
+// while the table lives, so only for the length of a call.
+QString borrowed(QStringView text)
+{
+    return QString::fromRawData(text.data(), text.size());
+}
+
 // A date cell of a workbook may carry a time of day, an ISO date-time its
 // "T"; the book keeps the day.
 QStringView withoutTime(QStringView text, bool iso)
@@ -125,7 +132,7 @@ QDate parseDateIn(QStringView day, DateForm form)
     return form == DateForm::DayFirst ? QDate(c, b, a) : QDate(c, a, b);
 }
 
-QDate parseDate(const QString &text, DateForm form)
+QDate parseDate(QStringView text, DateForm form)
 {
     const QDate date = parseDateIn(withoutTime(QStringView(text).trimmed(), form == DateForm::Iso), form);
     return date.isValid() && isBookYear(date.year()) ? date : QDate();
@@ -150,17 +157,17 @@ bool isBookDate(QStringView text)
     return isBookYear(number(6, 4)) && QDate::isValid(number(6, 4), number(3, 2), number(0, 2));
 }
 
-bool readsAsDate(const QString &text, DateForm form)
+bool readsAsDate(QStringView text, DateForm form)
 {
     return (form == DateForm::Dotted && isBookDate(text)) || parseDate(text, form).isValid();
 }
 
 // The date of a cell in the book's form, or nothing when it is no date in
 // that format.
-std::optional<QString> dateOfText(const QString &text, DateForm form)
+std::optional<QString> dateOfText(QStringView text, DateForm form)
 {
     if (form == DateForm::Dotted && isBookDate(text))
-        return text;
+        return text.toString();
     const QDate date = parseDate(text, form);
     return date.isValid() ? std::optional<QString>(dateText(date)) : std::nullopt;
 }
@@ -171,14 +178,14 @@ template <typename Test>
 bool everyTextIs(const SheetTable &table, int column, int firstRow, Test test)
 {
     for (int row = firstRow; row < table.rowCount(); ++row)
-        if (const QString &text = table.text(column, row); !isBlank(text) && !test(text))
+        if (const QStringView text = table.text(column, row); !isBlank(text) && !test(text))
             return false;
     return true;
 }
 
 bool allReadAs(const SheetTable &table, int column, int firstRow, DateForm form)
 {
-    return everyTextIs(table, column, firstRow, [form](const QString &text) { return readsAsDate(text, form); });
+    return everyTextIs(table, column, firstRow, [form](QStringView text) { return readsAsDate(text, form); });
 }
 
 bool hasText(const SheetTable &table, int column, int firstRow)
@@ -199,7 +206,8 @@ int countReadAs(const SheetTable &table, int column, int firstRow, DateForm form
 
 QString columnName(const SheetTable &table, int headingRows, int column)
 {
-    const QString heading = headingRows > 0 && column < table.columnCount() ? table.text(column, headingRows - 1) : QString();
+    const QString heading =
+        headingRows > 0 && column < table.columnCount() ? table.text(column, headingRows - 1).toString() : QString();
     const QString letters = table.sheetColumnName(column);
     return heading.isEmpty() ? letters : letters + QStringLiteral(" (") + heading + u')';
 }
@@ -248,7 +256,7 @@ public:
         if (source.kind == FieldSource::None || (source.kind == FieldSource::Column && !inTable(source.column)))
             return QStringView();
         const bool fromCell = source.kind == FieldSource::Column;
-        const QString &raw = fromCell ? m_table.text(source.column, row) : source.text;
+        const QStringView raw = fromCell ? m_table.text(source.column, row) : QStringView(source.text);
         if (isBlank(raw))
             return QStringView();
         if (fromCell) {
@@ -284,7 +292,7 @@ public:
                 return m_written;
             }
             const QChar mark = fromCell ? decimalMark(source.column) : QChar();
-            if (appendAmount(m_written, raw, currency, mark))
+            if (appendAmount(m_written, borrowed(raw), currency, mark))
                 return m_written;
             return problem(source, row, bookColumn, raw, CellProblem::NotAnAmount);
         }
@@ -312,7 +320,7 @@ private:
     QStringView currency(const FieldSource &source, int row) const
     {
         const QStringView code = source.currencyKind == FieldSource::Column && inTable(source.currencyColumn)
-                                     ? QStringView(m_table.text(source.currencyColumn, row))
+                                     ? m_table.text(source.currencyColumn, row)
                                  : source.currencyKind == FieldSource::Fixed ? QStringView(source.currencyText)
                                                                              : QStringView();
         return code.trimmed();
@@ -363,7 +371,7 @@ private:
         return {.form = formOfName(fitting.first())};
     }
 
-    std::optional<QStringView> problem(const FieldSource &source, int row, const QString &bookColumn, const QString &text,
+    std::optional<QStringView> problem(const FieldSource &source, int row, const QString &bookColumn, QStringView text,
                                        CellProblem::Fault fault)
     {
         m_out.problems << CellProblem{
@@ -371,7 +379,7 @@ private:
             .tableColumn = source.kind == FieldSource::Column ? columnName(m_table, m_headingRows, source.column)
                                                               : QStringLiteral("stalni tekst"),
             .bookColumn = bookColumn,
-            .text = text,
+            .text = text.toString(),
             .fault = fault,
         };
         return std::nullopt;
@@ -448,7 +456,7 @@ QHash<QString, QList<int>> rowsByKey(const SheetTable &table, const LinesMapping
     if (lines.matchColumn < 0 || lines.matchColumn >= table.columnCount())
         return rows;
     for (int row = lines.headingRows; row < table.rowCount(); ++row)
-        rows[table.text(lines.matchColumn, row).trimmed()] << row;
+        rows[table.text(lines.matchColumn, row).trimmed().toString()] << row;
     return rows;
 }
 
@@ -571,10 +579,10 @@ ColumnDecimalMark columnDecimalMark(const SheetTable &table, int column, int fir
     for (int row = firstRow; row < table.rowCount() && column < table.columnCount(); ++row) {
         if (table.isNumber(column, row))
             continue;
-        const QString &text = table.text(column, row);
+        const QStringView text = table.text(column, row);
         if (isBlank(text) || std::none_of(text.begin(), text.end(), [](QChar c) { return c == u'.' || c == u','; }))
             continue;
-        switch (decimalEvidence(text)) {
+        switch (decimalEvidence(borrowed(text))) {
         case DecimalEvidence::Comma:
             comma = true;
             break;
@@ -583,7 +591,7 @@ ColumnDecimalMark columnDecimalMark(const SheetTable &table, int column, int fir
             break;
         case DecimalEvidence::Either:
             if (decided.example.isEmpty())
-                decided.example = text.trimmed();
+                decided.example = text.trimmed().toString();
             break;
         case DecimalEvidence::NoMark:
         case DecimalEvidence::NotANumber:
@@ -601,7 +609,7 @@ QStringList headingTexts(const SheetTable &table, int headingRows)
     QStringList texts;
     for (int row = 0; row < headingRows && row < table.rowCount(); ++row)
         for (int column = 0; column < table.columnCount(); ++column)
-            texts << table.text(column, row).trimmed();
+            texts << table.text(column, row).trimmed().toString();
     return texts;
 }
 
@@ -657,14 +665,14 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
     // A composite or lines cell is written here, then into the rows' bytes.
     QString cell;
     for (int row = mapping.headingRows; row < table.rowCount(); ++row) {
-        const QString &key = keyed ? table.text(mapping.keyColumn, row) : kNoKey;
+        const QStringView key = keyed ? table.text(mapping.keyColumn, row) : QStringView();
         if (mapping.stopAtEmptyKey && keyed && isBlank(key))
             break;
         if (!rowHasValue(table, row))
             continue;
         out.rows.appendRow();
         if (out.keyBookColumn >= 0)
-            out.keys << key;
+            out.keys << key.toString();
         const qsizetype bookRow = out.rows.size() - 1;
         for (qsizetype c = 0; c < mapping.columns.size(); ++c) {
             const ColumnMapping &column = mapping.columns[c];
@@ -686,7 +694,7 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
         if (lines && lines->bookColumn >= 1 && lines->bookColumn < bookColumns) {
             const qsizetype problemsBefore = out.problems.size();
             cell.resize(0);
-            appendLines(lineReader, *lines, lineInputs, secondRows.value(key.trimmed()), bookTitles[lines->bookColumn], cell);
+            appendLines(lineReader, *lines, lineInputs, secondRows.value(key.trimmed().toString()), bookTitles[lines->bookColumn], cell);
             setBookCell(out, int(bookRow), lines->bookColumn, cell, table.sheetRow(row));
             placeProblems(out, problemsBefore, int(bookRow), lines->bookColumn);
         }

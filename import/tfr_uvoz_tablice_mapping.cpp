@@ -24,7 +24,9 @@ QStringList columnLabels(const SheetTable &table, int headingRows)
 {
     QStringList labels;
     for (int column = 0; column < table.columnCount(); ++column) {
-        const QString heading = headingRows > 0 && table.rowCount() >= headingRows ? table.text(column, headingRows - 1) : QString();
+        const QString heading = headingRows > 0 && table.rowCount() >= headingRows
+                                    ? table.text(column, headingRows - 1).toString()
+                                    : QString();
         const QString letters = table.sheetColumnName(column);
         labels << (heading.isEmpty() ? letters : letters + QStringLiteral(": ") + heading);
     }

@@ -119,7 +119,7 @@ void TestCroatianMachine::exportUnderCroatianLocaleReadsBack()
     QCOMPARE(book.cell(7, 2), QStringLiteral("0,01"));
     SheetTable sheet;
     QVERIFY2(readXlsxSheet(exportPath, 0, sheet, error), qPrintable(error));
-    QCOMPARE(sheet.text(0, 0), QStringLiteral("Čakovečki mlinovi d.d."));
+    QCOMPARE(sheet.text(0, 0).toString(), QStringLiteral("Čakovečki mlinovi d.d."));
     QCOMPARE(sheet.rowCount(), kTableTop + book.rowCount());
     for (int row = 0; row < book.rowCount(); ++row)
         for (int column = 0; column < book.columnCount(); ++column) {
@@ -128,7 +128,7 @@ void TestCroatianMachine::exportUnderCroatianLocaleReadsBack()
                      qPrintable(QStringLiteral("%1,%2: %3 instead of %4")
                                     .arg(column)
                                     .arg(row)
-                                    .arg(sheet.text(column, kTableTop + row), expected)));
+                                    .arg(sheet.text(column, kTableTop + row).toString(), expected)));
         }
     QVERIFY(sheet.isNumber(5, kTableTop + 1));
     QVERIFY(sheet.isNumber(7, kTableTop + 2));

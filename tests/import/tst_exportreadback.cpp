@@ -104,9 +104,9 @@ void TestExportReadBack::headingComesBack()
     const QStringList column{"Čakovečki mlinovi d.d.", "Mlinska 1", "Čakovec", "",
                              "Nadzorna knjiga - trgovina robom, uvoz - 2012. godina", ""};
     for (int row = 0; row < kTableTop; ++row) {
-        QCOMPARE(m_sheet.text(0, row), column[row]);
+        QCOMPARE(m_sheet.text(0, row).toString(), column[row]);
         for (int c = 1; c < m_sheet.columnCount(); ++c)
-            QCOMPARE(m_sheet.text(c, row), QString());
+            QCOMPARE(m_sheet.text(c, row).toString(), QString());
     }
 }
 
@@ -119,7 +119,7 @@ void TestExportReadBack::everyBookTextComesBack()
             const Expected expected = rules.value(where, {m_book.cell(column, row), false});
             const int sheetRow = kTableTop + row;
             QVERIFY2(m_sheet.text(column, sheetRow) == expected.text,
-                     qPrintable(where + ": " + m_sheet.text(column, sheetRow)));
+                     qPrintable(where + ": " + m_sheet.text(column, sheetRow).toString()));
             QVERIFY2(m_sheet.isNumber(column, sheetRow) == expected.number, qPrintable(where));
         }
 }

@@ -103,11 +103,13 @@ TableMapping datesOfColumnB()
 
 SheetTable tableOf(const QList<QStringList> &rows)
 {
-    SheetTable table(int(rows.value(0).size()), int(rows.size()));
-    for (int row = 0; row < rows.size(); ++row)
-        for (int column = 0; column < rows[row].size(); ++column)
-            table.setText(column, row, rows[row][column]);
-    return table;
+    SheetTableBuilder table;
+    for (const QStringList &row : rows) {
+        for (const QString &text : row)
+            table.addCell(text);
+        table.endRow();
+    }
+    return std::move(table).table();
 }
 
 // A bank-book row of three columns: date, amount, partner.
@@ -139,6 +141,8 @@ private Q_SLOTS:
     void goldens();
     void csvTexts_data();
     void csvTexts();
+    void tablesPastTheLimitRefused_data();
+    void tablesPastTheLimitRefused();
     void formatsByBytes_data();
     void formatsByBytes();
     void ambiguousDatesAskOnce();
@@ -315,6 +319,39 @@ void MappedImportTest::csvTexts_data()
     QTest::newRow("CR LF and a quoted line break become CR LF")
         << QByteArray("a;\"b\nc\"\r\n1;2\r\n\r\n") << QList<QStringList>{{"a", "b\r\nc"}, {"1", "2"}};
     QTest::newRow("short lines padded") << QByteArray("a;b;c\n1\n") << QList<QStringList>{{"a", "b", "c"}, {"1", "", ""}};
+    QTest::newRow("a preamble line padded, the rows after it in place")
+        << QByteArray("Razdoblje: 1.1.2026.\na;b;c\n1;;3\n")
+        << QList<QStringList>{{"Razdoblje: 1.1.2026.", "", ""}, {"a", "b", "c"}, {"1", "", "3"}};
+    QTest::newRow("empty rows kept inside, dropped at the end")
+        << QByteArray("a;b\n;\n1;2\n;;;\n; \n") << QList<QStringList>{{"a", "b"}, {"", ""}, {"1", "2"}};
+    QTest::newRow("quotes, separators and empty fields in a row")
+        << QByteArray("\"x;\"\"y\"\"\";;\"\";z\n") << QList<QStringList>{{"x;\"y\"", "", "", "z"}};
+}
+
+// A table's cells count as its rows times its widest row: a small file
+// whose first line is wide must not claim millions of empty cells.
+void MappedImportTest::tablesPastTheLimitRefused_data()
+{
+    QTest::addColumn<bool>("html");
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray wideHeading = QByteArray(10'000, ';') + "\n" + QByteArray("a\n").repeated(200);
+    QTest::newRow("CSV, a wide first line over short rows") << false << wideHeading;
+    QTest::newRow("CSV, the same rows after a wide last line")
+        << false << QByteArray("a\n").repeated(200) + QByteArray(10'000, ';');
+    QTest::newRow("HTML, a wide first row")
+        << true
+        << "<table><tr>" + QByteArray("<td>x").repeated(10'000) + QByteArray("<tr><td>a").repeated(200) + "</table>";
+}
+
+void MappedImportTest::tablesPastTheLimitRefused()
+{
+    QFETCH(bool, html);
+    QFETCH(QByteArray, bytes);
+    SheetTable table;
+    QString reason;
+    QVERIFY(!(html ? readHtmlTable(bytes, table, reason) : readCsvTable(bytes, table, reason)));
+    QCOMPARE(reason, QStringLiteral("tablica je prevelika"));
+    QCOMPARE(table.rowCount(), 0);
 }
 
 void MappedImportTest::csvTexts()
@@ -408,11 +445,13 @@ void MappedImportTest::dateFormatsOfColumns()
 // 2.675 is stored just below itself; the spreadsheet shows 2,68.
 void MappedImportTest::numberCellsRoundedAsShown()
 {
-    SheetTable table(2, 2);
-    table.setText(0, 0, QStringLiteral("Broj"));
-    table.setText(1, 0, QStringLiteral("Iznos"));
-    table.setText(0, 1, QStringLiteral("R-1"));
-    table.setNumber(1, 1, numberText(2.675));
+    SheetTableBuilder cells;
+    cells.addCell(u"Broj");
+    cells.addCell(u"Iznos");
+    cells.endRow();
+    cells.addCell(u"R-1");
+    cells.addCell(numberText(2.675), CellKind::Number);
+    const SheetTable table = std::move(cells).table();
     TableMapping mapping;
     mapping.keyColumn = 0;
     FieldSource amount;
@@ -515,9 +554,9 @@ void MappedImportTest::visibleSheetsAndTheOpeningOne()
     QCOMPARE(list.opening, 0); // the active sheet is a chart: the first visible worksheet
     SheetTable shown;
     QVERIFY2(readTableFile(path, kShownSheet, shown, error), qPrintable(error));
-    QCOMPARE(shown.text(0, 0), QStringLiteral("ožujak"));
+    QCOMPARE(shown.text(0, 0).toString(), QStringLiteral("ožujak"));
     QVERIFY2(readTableFile(path, list.sheets[1].index, shown, error), qPrintable(error));
-    QCOMPARE(shown.text(0, 0), QStringLiteral("travanj"));
+    QCOMPARE(shown.text(0, 0).toString(), QStringLiteral("travanj"));
 
     // An .xls opening on its third sheet, or on its hidden first one.
     const QString xlsBook = temp.filePath(QStringLiteral("uplate.xls"));
@@ -531,7 +570,7 @@ void MappedImportTest::visibleSheetsAndTheOpeningOne()
         QCOMPARE(list.sheets[1].name, QStringLiteral("List3"));
         QCOMPARE(list.opening, activeTab == 2 ? 1 : 0);
         QVERIFY2(readSheet(xlsBook, kShownSheet, shown, error), qPrintable(error));
-        QCOMPARE(shown.text(0, 0), activeTab == 2 ? QStringLiteral("travanj") : QStringLiteral("ožujak"));
+        QCOMPARE(shown.text(0, 0).toString(), activeTab == 2 ? QStringLiteral("travanj") : QStringLiteral("ožujak"));
     }
 
     // An .xls saved under a .csv name is still a workbook.
@@ -540,7 +579,7 @@ void MappedImportTest::visibleSheetsAndTheOpeningOne()
     QVERIFY2(listSheets(xls, list, error), qPrintable(error));
     QCOMPARE(list.sheets.size(), 1);
     QCOMPARE(list.sheets[0].name, QStringLiteral("List1"));
-    QCOMPARE(readTable(xls).text(0, 0), QStringLiteral("a"));
+    QCOMPARE(readTable(xls).text(0, 0).toString(), QStringLiteral("a"));
 
     const QString csv = temp.filePath(QStringLiteral("izvod.csv"));
     QVERIFY(writeFile(csv, "a;b\n"));

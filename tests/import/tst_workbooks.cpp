@@ -95,7 +95,7 @@ void TestWorkbooks::cellTexts()
     QString error;
     QVERIFY2(read(sheet, suffix, table, error), qPrintable(error));
     QCOMPARE(table.columnCount(), 2);
-    QCOMPARE(table.text(1, 0), text);
+    QCOMPARE(table.text(1, 0).toString(), text);
     QCOMPARE(table.kind(1, 0), kind);
     QCOMPARE(table.isNumber(1, 0), kind == CellKind::Number);
 }
@@ -135,8 +135,8 @@ void TestWorkbooks::shownSheet()
     SheetTable table;
     QString error;
     QVERIFY2(readSheet(path, sheet, table, error), qPrintable(error));
-    QCOMPARE(table.text(0, 0), read);
-    QCOMPARE(table.text(1, 0), QString::number(names.indexOf(read)));
+    QCOMPARE(table.text(0, 0).toString(), read);
+    QCOMPARE(table.text(1, 0).toString(), QString::number(names.indexOf(read)));
 }
 
 void TestWorkbooks::usedRangeStartsAtFirstUsedCell()
@@ -148,10 +148,10 @@ void TestWorkbooks::usedRangeStartsAtFirstUsedCell()
     QVERIFY2(read(sheet, suffix, table, error), qPrintable(error));
     QCOMPARE(table.columnCount(), 3);
     QCOMPARE(table.rowCount(), 3);
-    QCOMPARE(table.text(0, 0), "a");
-    QCOMPARE(table.text(2, 0), "c");
-    QCOMPARE(table.text(1, 1), "");
-    QCOMPARE(table.text(1, 2), "2");
+    QCOMPARE(table.text(0, 0).toString(), "a");
+    QCOMPARE(table.text(2, 0).toString(), "c");
+    QCOMPARE(table.text(1, 1).toString(), "");
+    QCOMPARE(table.text(1, 2).toString(), "2");
     QCOMPARE(table.sheetRow(2), 5);
     QCOMPARE(table.sheetCellName(1, 2), "C5");
 }
@@ -238,6 +238,12 @@ void TestWorkbooks::unreadableFiles_data()
     QTest::newRow("xlsx with cells at both ends of the sheet")
         << "kut.xlsx" << package("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>")
         << "tablica je prevelika";
+    // Each cell's text is held: 5,000 cells of one 32,767-letter text are 160 million letters.
+    QTest::newRow("xlsx repeating one long shared text")
+        << "dugi.xlsx"
+        << package("<row>" + QByteArray("<c t=\"s\"><v>0</v></c>").repeated(5000) + "</row>",
+                   {{"xl/sharedStrings.xml", "<sst><si><t>" + QByteArray(32767, 'x') + "</t></si></sst>"}})
+        << "tablica je prevelika";
     QTest::newRow("missing xls") << "g.xls" << QByteArray() << "datoteka se ne može otvoriti";
     QTest::newRow("missing xlsx") << "h.xlsx" << QByteArray() << "datoteka se ne može otvoriti";
     QTest::newRow("folder named as a workbook") << "folder.xls" << QByteArray() << "datoteka se ne može pročitati";
@@ -253,12 +259,13 @@ void TestWorkbooks::unreadableFiles()
         QVERIFY(QDir(m_dir.path()).mkpath(name)); // it stays for the next locale
     else if (!bytes.isEmpty())
         QVERIFY(writeFile(path, bytes));
-    SheetTable table(1, 1);
-    table.setText(0, 0, "before");
+    SheetTableBuilder before;
+    before.addCell(u"before");
+    SheetTable table = std::move(before).table();
     QString error;
     QVERIFY(!readSheet(path, kShownSheet, table, error));
     QCOMPARE(error, "Datoteku " + QDir::toNativeSeparators(path) + " nije moguće učitati: " + reason + ".");
-    QCOMPARE(table.text(0, 0), "before");
+    QCOMPARE(table.text(0, 0).toString(), "before");
 }
 
 // What spreadsheet applications write beyond the builder: inline strings,
@@ -285,11 +292,11 @@ void TestWorkbooks::xlsxPartsAsSpreadsheetsWriteThem()
     QString error;
     QVERIFY2(readSheet(path, 0, table, error), qPrintable(error));
     QCOMPARE(table.rowCount(), 2);
-    QCOMPARE(table.text(0, 0), "Dobavljac");
-    QCOMPARE(table.text(1, 0), "Čvor");
-    QCOMPARE(table.text(2, 0), "TRUE");
-    QCOMPARE(table.text(0, 1), "01.01.1904");
-    QCOMPARE(table.text(1, 1), "1500,5");
+    QCOMPARE(table.text(0, 0).toString(), "Dobavljac");
+    QCOMPARE(table.text(1, 0).toString(), "Čvor");
+    QCOMPARE(table.text(2, 0).toString(), "TRUE");
+    QCOMPARE(table.text(0, 1).toString(), "01.01.1904");
+    QCOMPARE(table.text(1, 1).toString(), "1500,5");
     QCOMPARE(table.sheetRow(0), 2);
 }
 
@@ -304,7 +311,7 @@ void TestWorkbooks::xlsTextCellOfItsOwn()
     QString error;
     QVERIFY2(readSheet(path, 0, table, error), qPrintable(error));
     QCOMPARE(table.columnCount(), 2);
-    QCOMPARE(table.text(1, 0), "abc");
+    QCOMPARE(table.text(1, 0).toString(), "abc");
 }
 
 using SheetReader = bool (*)(const QString &, int, SheetTable &, QString &);
@@ -329,14 +336,14 @@ void TestWorkbooks::savedByCalc()
     QVERIFY2(reader(QStringLiteral(NK_CALC_WORKBOOKS "/") + file, 0, table, error), qPrintable(error));
     QCOMPARE(table.columnCount(), 6);
     QCOMPARE(table.rowCount(), 3);
-    QCOMPARE(table.text(0, 0), "Datum placanja");
-    QCOMPARE(table.text(0, 1), "05.03.2024");
-    QCOMPARE(table.text(3, 1), "1234,5");
-    QCOMPARE(table.text(5, 1), "Čakovec");
-    QCOMPARE(table.text(0, 2), "10.04.2024");
-    QCOMPARE(table.text(3, 2), "2469,25");
+    QCOMPARE(table.text(0, 0).toString(), "Datum placanja");
+    QCOMPARE(table.text(0, 1).toString(), "05.03.2024");
+    QCOMPARE(table.text(3, 1).toString(), "1234,5");
+    QCOMPARE(table.text(5, 1).toString(), "Čakovec");
+    QCOMPARE(table.text(0, 2).toString(), "10.04.2024");
+    QCOMPARE(table.text(3, 2).toString(), "2469,25");
     QVERIFY(table.isNumber(3, 2));
-    QCOMPARE(table.text(5, 2), "");
+    QCOMPARE(table.text(5, 2).toString(), "");
 }
 
 // A root directory entry with siblings, which libgsf would leak, records and
@@ -405,7 +412,7 @@ void TestWorkbooks::longTextsReadWhole()
     QString error;
     QVERIFY2(readSheet(path, kShownSheet, table, error), qPrintable(error));
     QCOMPARE(table.text(1, 0).size(), text.size());
-    QCOMPARE(table.text(1, 0), text);
+    QCOMPARE(table.text(1, 0).toString(), text);
 }
 
 // A sheet's size is never allocated from what the file claims: one cell at
@@ -419,7 +426,7 @@ void TestWorkbooks::farCornerCellReadAsItIs()
     QString error;
     QVERIFY2(readSheet(path, kShownSheet, table, error), qPrintable(error));
     QCOMPARE(table.rowCount(), 1);
-    QCOMPARE(table.text(0, 0), "1");
+    QCOMPARE(table.text(0, 0).toString(), "1");
     QCOMPARE(table.sheetCellName(0, 0), "IV65536");
 }
 
