@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -35,6 +36,20 @@ QString journalPath(const AppFolders &folders)
 {
     return workFolderOf(folders.dataFolder()) + QStringLiteral("/vracanje_u_tijeku");
 }
+
+// The safety copy an undo makes waits here until the undo has finished.
+QString pendingSafetyCopyPath(const AppFolders &folders)
+{
+    return folders.archiveFolder() + QStringLiteral("/arhiva_prije_ponistavanja.fxc");
+}
+
+enum class RestoreJob {
+    Restore,
+    // From the safety copy: removes the files the undone restore added.
+    Undo,
+    // An undo killed among its renames, done again from the same safety copy.
+    FinishUndo,
+};
 
 // libarchive's secure extraction checks paths relative to the working folder.
 class WorkingFolder {
@@ -391,32 +406,114 @@ Status statusOf(ArchiveCheck::Status check)
     return Status::Restored;
 }
 
-RestoreOutcome restore(const AppFolders &folders, const QString &archivePath, ArchiveProgress *progress)
+// The journal names the archive, the job and how far it got, so that the
+// next start can tell what a killed restore left.
+QByteArray journalText(const CutShortRestore &journal)
+{
+    return journal.archive.toUtf8() + '\n' + (journal.job == CutShortRestore::Job::Undo ? "ponistavanje" : "vracanje")
+           + '\n' + (journal.phase == CutShortRestore::Phase::Renaming ? "zamjena" : "priprema") + '\n';
+}
+
+struct JournalForgotten {
+    const AppFolders &folders;
+    ~JournalForgotten() { forgetCutShortRestore(folders); }
+};
+
+bool writeJournal(const AppFolders &folders, const CutShortRestore &journal, RestoreOutcome &outcome)
+{
+    QString error;
+    if (saveFileAtomically(journalPath(folders), journalText(journal), error) && syncFolderOf(journalPath(folders)))
+        return true;
+    outcome.status = Status::SafetyCopyFailed;
+    outcome.error = {.code = EIO, .text = error};
+    return false;
+}
+
+// Before anything is written: the data folder as it is now, with the list of
+// the files this restore will add, so that it can be undone. An undo keeps
+// the safety copy it restores from whole until it has finished: its own copy
+// waits beside it and takes the name only then. Finishing a killed undo
+// makes none, as the data folder is then half one state, half the other.
+bool writeSafetyCopy(const AppFolders &folders, RestoreJob job, const RestorePlan &plan,
+                     const RegisterChange &registerChange, ArchiveProgress *progress, RestoreOutcome &outcome)
+{
+    if (job == RestoreJob::FinishUndo)
+        return true;
+    QByteArray added = addedFilesList(plan, folders.dataFolder());
+    if (registerChange.action != RegisterChange::Action::Leave)
+        added += registerEntryName().toUtf8() + '\n';
+    const QString target = job == RestoreJob::Undo ? pendingSafetyCopyPath(folders) : folders.preRestoreArchivePath();
+    // Stored, not deflated: it only undoes this restore and is replaced by the next one.
+    switch (writeArchive(folders.dataFolder(), target, progress, outcome.error, Compression::Store,
+                         registerEntries(folders) << ExtraEntry{.name = addedFilesEntryName(), .bytes = added})) {
+    case ArchiveOutcome::Written:
+        return true;
+    case ArchiveOutcome::Cancelled:
+        outcome.status = Status::Cancelled;
+        return false;
+    case ArchiveOutcome::Failed:
+        outcome.status = Status::SafetyCopyFailed;
+        return false;
+    }
+    return false;
+}
+
+// A finished undo can itself be undone: its safety copy takes the place of
+// the one it restored from.
+void keepUndoOfTheUndo(const AppFolders &folders, RestoreJob job)
+{
+    if (job != RestoreJob::Undo)
+        return;
+    std::error_code failed;
+    std::filesystem::rename(QFile::encodeName(pendingSafetyCopyPath(folders)).toStdString(),
+                            QFile::encodeName(folders.preRestoreArchivePath()).toStdString(), failed);
+    syncFolderOf(folders.preRestoreArchivePath());
+}
+
+RestoreOutcome checkedBeforeRestore(const AppFolders &folders, const QString &archivePath, ArchiveProgress *progress,
+                                    ArchiveCheck &check)
 {
     RestoreOutcome outcome;
-    const QString dataFolder = folders.dataFolder();
-    const qint64 dataBytes = archivedBytes(dataFolder);
+    const qint64 limit = restoreSizeLimit(archivedBytes(folders.dataFolder()));
     ProgressShare checking(progress, 0, 35);
-    const ArchiveCheck check = checkArchive(archivePath, &checking, restoreSizeLimit(dataBytes));
+    check = checkArchive(archivePath, &checking, limit);
     outcome.status = statusOf(check.status);
     outcome.file = check.entry;
     outcome.error.text = check.error;
     if (outcome.status == Status::TooLarge) {
         outcome.needed = check.unpackedSize;
-        outcome.available = restoreSizeLimit(dataBytes);
+        outcome.available = limit;
     }
+    return outcome;
+}
+
+RestoreOutcome restore(const AppFolders &folders, const QString &archivePath, RestoreJob job, ArchiveProgress *progress)
+{
+    const QString dataFolder = folders.dataFolder();
+    const CutShortRestore journal{.job = job == RestoreJob::Restore ? CutShortRestore::Job::Restore : CutShortRestore::Job::Undo,
+                                  .phase = CutShortRestore::Phase::Preparing,
+                                  .archive = archivePath};
+    const QString workFolder = workFolderOf(dataFolder);
+    makeWorkFolder(workFolder);
+    // Only a killed restore leaves its journal behind.
+    const JournalForgotten forgottenAtTheEnd{folders};
+    RestoreOutcome outcome;
+    // The killed undo's journal still tells what this one would leave if it died too.
+    if (job != RestoreJob::FinishUndo && !writeJournal(folders, journal, outcome))
+        return outcome;
+    ArchiveCheck check;
+    outcome = checkedBeforeRestore(folders, archivePath, progress, check);
     if (outcome.status != Status::Restored)
         return outcome;
 
     const RestorePlan plan = planRestore(check.entries);
     outcome.refused = plan.refused;
     const qint64 staging = plan.bytes + kBlock * plan.files.size();
-    const qint64 safetyCopy = dataBytes + kZipOverheadPerFile * (archivedFiles(dataFolder).size() + 1);
-    if (!enoughSpace(folders, staging, safetyCopy, outcome))
+    const qint64 safetyCopy =
+        archivedBytes(dataFolder) + kZipOverheadPerFile * (archivedFiles(dataFolder).size() + 1);
+    if (!enoughSpace(folders, staging, job == RestoreJob::FinishUndo ? 0 : safetyCopy, outcome))
         return outcome;
 
-    const QString workFolder = workFolderOf(dataFolder);
-    makeWorkFolder(workFolder);
     QTemporaryDir stagingFolder(workFolder + QStringLiteral("/Vracanje-XXXXXX"));
     if (!stagingFolder.isValid()) {
         outcome.status = Status::StagingFailed;
@@ -427,55 +524,31 @@ RestoreOutcome restore(const AppFolders &folders, const QString &archivePath, Ar
     SideEntries side;
     if (!Unpacker(archivePath, plan, &unpacking, outcome).unpack(stagingFolder.path(), side))
         return outcome;
-    const bool undoing = archivePath == folders.preRestoreArchivePath();
-    const RegisterChange registerChange = planRegisterChange(folders, undoing, side);
+    const RegisterChange registerChange = planRegisterChange(folders, job != RestoreJob::Restore, side);
     outcome.companyRegister = registerChange.outcome == RestoreOutcome::Register::Kept ? RestoreOutcome::Register::Kept
                                                                                        : RestoreOutcome::Register::NotInArchive;
-
-    // Stored, not deflated: it only undoes this restore and is replaced by the next one.
-    QByteArray added = addedFilesList(plan, dataFolder);
-    if (registerChange.action != RegisterChange::Action::Leave)
-        added += registerEntryName().toUtf8() + '\n';
     ProgressShare safetyCopying(progress, 65, 98);
-    switch (writeArchive(dataFolder, folders.preRestoreArchivePath(), &safetyCopying, outcome.error, Compression::Store,
-                         registerEntries(folders) << ExtraEntry{.name = addedFilesEntryName(), .bytes = added})) {
-    case ArchiveOutcome::Written:
-        break;
-    case ArchiveOutcome::Cancelled:
-        outcome.status = Status::Cancelled;
+    if (!writeSafetyCopy(folders, job, plan, registerChange, &safetyCopying, outcome))
         return outcome;
-    case ArchiveOutcome::Failed:
-        outcome.status = Status::SafetyCopyFailed;
-        return outcome;
-    }
 
-    QString journalError;
-    if (!saveFileAtomically(journalPath(folders), QFile::encodeName(archivePath), journalError)) {
-        outcome.status = Status::SafetyCopyFailed;
-        outcome.error = {.code = EIO, .text = journalError};
+    CutShortRestore renaming = journal;
+    renaming.phase = CutShortRestore::Phase::Renaming;
+    if (!writeJournal(folders, renaming, outcome))
         return outcome;
-    }
     ProgressShare moving(progress, 98, 100);
     moveIntoDataFolder(stagingFolder.path(), plan, check.entries, dataFolder, &moving, outcome);
     if (registerChange.action != RegisterChange::Action::Leave)
         changeRegister(folders, registerChange, outcome);
-    if (undoing)
+    if (job != RestoreJob::Restore)
         outcome.removed = removeAddedFiles(dataFolder, side.addedFiles);
     syncFolderOf(dataFolder + QStringLiteral("/."));
-    forgetCutShortRestore(folders);
+    keepUndoOfTheUndo(folders, job);
     if (!outcome.failed.isEmpty())
         outcome.status = Status::Incomplete;
     return outcome;
 }
 
-} // namespace
-
-qint64 restoreSizeLimit(qint64 dataFolderBytes)
-{
-    return 20 * dataFolderBytes + (qint64(1) << 30);
-}
-
-RestoreOutcome SigurKopZamijeni(const AppFolders &folders, const QString &archivePath, ArchiveProgress *progress)
+RestoreOutcome runRestore(const AppFolders &folders, const QString &archivePath, RestoreJob job, ArchiveProgress *progress)
 {
     RestoreOutcome outcome;
     if (!QFileInfo(folders.dataFolder()).isDir()) {
@@ -489,9 +562,27 @@ RestoreOutcome SigurKopZamijeni(const AppFolders &folders, const QString &archiv
     // One progress window for every step, so that it never closes between them.
     ProgressSink whole(progress);
     whole.overall(0, ArchiveProgress::Phase::Start);
-    outcome = restore(folders, archivePath, progress);
+    outcome = restore(folders, archivePath, job, progress);
     whole.overall(100, ArchiveProgress::Phase::End);
     return outcome;
+}
+
+} // namespace
+
+qint64 restoreSizeLimit(qint64 dataFolderBytes)
+{
+    return 20 * dataFolderBytes + (qint64(1) << 30);
+}
+
+RestoreOutcome SigurKopZamijeni(const AppFolders &folders, const QString &archivePath, ArchiveProgress *progress)
+{
+    const bool undo = QFileInfo(archivePath).absoluteFilePath() == QFileInfo(folders.preRestoreArchivePath()).absoluteFilePath();
+    return runRestore(folders, archivePath, undo ? RestoreJob::Undo : RestoreJob::Restore, progress);
+}
+
+RestoreOutcome finishCutShortUndo(const AppFolders &folders, ArchiveProgress *progress)
+{
+    return runRestore(folders, folders.preRestoreArchivePath(), RestoreJob::FinishUndo, progress);
 }
 
 QString restoreMessage(const RestoreOutcome &outcome, const QString &archivePath)
@@ -564,11 +655,49 @@ void removeRestoreLeftovers(const AppFolders &folders)
     for (const QString &staging : programFolder.entryList({QStringLiteral("Vracanje-*")}, QDir::Dirs | QDir::Hidden))
         QDir(programFolder.filePath(staging)).removeRecursively();
     removeLeftTemporaries(folders);
+    // Needed by no journal: a killed undo is finished from the copy it restored from.
+    QFile::remove(pendingSafetyCopyPath(folders));
+}
+
+std::optional<CutShortRestore> cutShortRestore(const AppFolders &folders)
+{
+    QByteArray text;
+    QString error;
+    if (!QFileInfo::exists(journalPath(folders)))
+        return std::nullopt;
+    readWholeFile(journalPath(folders), text, error);
+    const QList<QByteArray> lines = text.split('\n');
+    // Earlier versions kept a journal, the archive's path alone, only for the renames of a restore.
+    return CutShortRestore{.job = lines.value(1) == "ponistavanje" ? CutShortRestore::Job::Undo : CutShortRestore::Job::Restore,
+                           .phase = lines.value(2) == "priprema" ? CutShortRestore::Phase::Preparing
+                                                                 : CutShortRestore::Phase::Renaming,
+                           .archive = QString::fromUtf8(lines.value(0))};
+}
+
+QString cutShortBeforeRenamesMessage(const CutShortRestore &cutShort)
+{
+    return (cutShort.job == CutShortRestore::Job::Undo
+                ? QStringLiteral("Posljednje poništavanje vraćanja nije dovršeno: ")
+                : QStringLiteral("Posljednje vraćanje iz arhive %1 nije dovršeno: ").arg(QDir::toNativeSeparators(cutShort.archive)))
+           + QStringLiteral("program je prekinut prije nego što je zamijenio ijednu datoteku.\nKnjige su kakve su bile "
+                            "prije njega.");
+}
+
+QString cutShortAmongRenamesQuestion(const CutShortRestore &cutShort)
+{
+    if (cutShort.job == CutShortRestore::Job::Undo)
+        return QStringLiteral("Posljednje poništavanje vraćanja nije dovršeno: program je prekinut dok je zamjenjivao "
+                              "datoteke, pa su neke knjige vraćene kakve su bile prije vraćanja, a neke nisu.\n"
+                              "Dovršiti poništavanje?\n(To se može i kasnije, gumbom „Poništi vraćanje” u prozoru "
+                              "Arhiva.)");
+    return QStringLiteral("Posljednje vraćanje iz arhive nije dovršeno: program je prekinut dok je zamjenjivao "
+                          "datoteke, pa su neke knjige vraćene, a neke nisu.\nPoništiti vraćanje i vratiti knjige kakve "
+                          "su bile prije njega?\n(To se može i kasnije, gumbom „Poništi vraćanje” u prozoru Arhiva.)");
 }
 
 bool restoreWasCutShort(const AppFolders &folders)
 {
-    return QFileInfo::exists(journalPath(folders));
+    return cutShortRestore(folders).has_value();
 }
 
 void forgetCutShortRestore(const AppFolders &folders)

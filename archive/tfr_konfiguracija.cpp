@@ -373,14 +373,18 @@ void Tfr_konfiguracija::bt_iskljuciClick()
 
 void Tfr_konfiguracija::SigurKopZamijeni()
 {
-    const RestoreOutcome outcome = ::SigurKopZamijeni(m_folders, m_chosenArchive, m_progress);
+    showRestoreOutcome(::SigurKopZamijeni(m_folders, m_chosenArchive, m_progress), m_chosenArchive);
+}
+
+void Tfr_konfiguracija::showRestoreOutcome(const RestoreOutcome &outcome, const QString &archive)
+{
     // The register first: the book reopened next takes its company's name from it.
     if (outcome.companyRegister == RestoreOutcome::Register::Restored
         || outcome.companyRegister == RestoreOutcome::Register::Undone)
         Q_EMIT registerRestored();
     if (outcome.restored > 0 || outcome.removed > 0)
         Q_EMIT dataFolderRestored();
-    showMessage(parentWidget(), restoreMessage(outcome, m_chosenArchive));
+    showMessage(parentWidget(), restoreMessage(outcome, archive));
 }
 
 void Tfr_konfiguracija::reportSecondCopyFailure()
@@ -392,19 +396,27 @@ void Tfr_konfiguracija::reportSecondCopyFailure()
 void Tfr_konfiguracija::settleCutShortRestore()
 {
     removeRestoreLeftovers(m_folders);
-    if (!restoreWasCutShort(m_folders))
+    const std::optional<CutShortRestore> cutShort = cutShortRestore(m_folders);
+    if (!cutShort)
         return;
-    const bool undo =
-        QFileInfo::exists(m_folders.preRestoreArchivePath())
-        && askYesNo(parentWidget(),
-                    QStringLiteral("Posljednje vraćanje iz arhive nije dovršeno: program je prekinut dok je zamjenjivao "
-                                   "datoteke, pa su neke knjige vraćene, a neke nisu.\nPoništiti vraćanje i vratiti "
-                                   "knjige kakve su bile prije njega?\n(To se može i kasnije, gumbom „Poništi vraćanje” "
-                                   "u prozoru Arhiva.)"));
+    const bool undo = cutShort->job == CutShortRestore::Job::Undo;
+    if (cutShort->phase == CutShortRestore::Phase::Preparing) {
+        forgetCutShortRestore(m_folders);
+        showMessage(parentWidget(), cutShortBeforeRenamesMessage(*cutShort));
+        return;
+    }
+    const QString safetyCopy = m_folders.preRestoreArchivePath();
+    const bool goOn = QFileInfo::exists(safetyCopy) && askYesNo(parentWidget(), cutShortAmongRenamesQuestion(*cutShort));
+    if (!goOn) {
+        forgetCutShortRestore(m_folders);
+        return;
+    }
+    if (undo) {
+        showRestoreOutcome(finishCutShortUndo(m_folders, m_progress), safetyCopy);
+        return;
+    }
     forgetCutShortRestore(m_folders);
-    if (!undo)
-        return;
-    m_chosenArchive = m_folders.preRestoreArchivePath();
+    m_chosenArchive = safetyCopy;
     SigurKopZamijeni();
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 class ArchiveProgress;
+struct RestoreOutcome;
 class QThread;
 class QLabel;
 class QPushButton;
@@ -71,6 +72,7 @@ private:
     QWidget *buildPage();
     QLayout *buildSecondPlaceRow();
     void FormCreate();
+    void showRestoreOutcome(const RestoreOutcome &outcome, const QString &archive);
     void BitBtn1Click();
     void bt_ponistiClick();
     void bt_iz_datotekeClick();

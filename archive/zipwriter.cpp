@@ -428,7 +428,7 @@ ArchiveOutcome writeArchive(const QString &dataFolder, const QString &target, Ar
 void removeLeftTemporaries(const AppFolders &folders)
 {
     static const QRegularExpression leftBehind(
-        QStringLiteral("^(arhiva_[1-7]|arhiva_prije_vracanja)\\.fxc\\.[A-Za-z0-9]{6}$"));
+        QStringLiteral("^(arhiva_[1-7]|arhiva_prije_vracanja|arhiva_prije_ponistavanja)\\.fxc\\.[A-Za-z0-9]{6}$"));
     const QDir archives(folders.archiveFolder());
     for (const QString &name : archives.entryList(QDir::Files | QDir::Hidden | QDir::System))
         if (leftBehind.match(name).hasMatch())
