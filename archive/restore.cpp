@@ -150,6 +150,8 @@ private:
     {
         const qint64 size = archive_entry_size(entry);
         setDiskPath(entry, relative);
+        // The file gets the bytes read, never the length a header claims.
+        archive_entry_unset_size(entry);
         if (archive_write_header(disk, entry) != ARCHIVE_OK)
             return failed(Status::StagingFailed, relative, diskError(disk));
         m_progress.file(relative, 0);
@@ -599,6 +601,10 @@ QString restoreMessage(const RestoreOutcome &outcome, const QString &archivePath
         return QStringLiteral("Sigurnosna kopija nije ispravna: ") + archive
                + QStringLiteral("\nOdaberite drugu sigurnosnu kopiju. Ništa nije promijenjeno.") + libraryText(outcome.error);
     case Status::ArchiveDamaged:
+        if (outcome.file.isEmpty())
+            return QStringLiteral("Sigurnosna kopija je oštećena: %1 (%2).\nOdaberite drugu sigurnosnu kopiju. Ništa "
+                                  "nije promijenjeno.")
+                .arg(archive, outcome.error.text);
         return QStringLiteral("Sigurnosna kopija je oštećena: zapis „%1” u %2 ne može se pročitati bez greške.\n"
                               "Odaberite drugu sigurnosnu kopiju. Ništa nije promijenjeno.")
                    .arg(outcome.file, archive)

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void registerComesBackWhereNoneNamesACompany();
     void brokenSlotsChangeNothing_data();
     void brokenSlotsChangeNothing();
+    void otherWritersAreRestored_data();
+    void otherWritersAreRestored();
     void stopChangesNothing();
     void missingDataFolder();
     void hostileSlotsRestoreTheRest_data();
@@ -168,6 +170,10 @@ void TestRestore::undoPutsBackTheFilesByteForByte()
     QCOMPARE(afterUndo, beforeRestore);
 }
 
+using RestoredFiles = QMap<QString, QByteArray>;
+using RefusedEntries = QList<RefusedEntry>;
+Q_DECLARE_METATYPE(CraftedEntry)
+
 namespace {
 
 const QByteArray kArchivedRegister = "5,3\r\n0,1,100\r\n1,1,\x8e" "eljezara \x9aljunka d.o.o.\r\n0,2,101\r\n1,2,Beta\r\n";
@@ -272,6 +278,84 @@ void TestRestore::brokenSlotsChangeNothing_data()
     QByteArray liar = craftZip({{.name = "a.txt", .bytes = "prvi"}, {.name = "bomba.txt", .bytes = QByteArray(1 << 20, '\0')}});
     declareSize(liar, "bomba.txt", 1000);
     QTest::newRow("inflates past its size") << liar << tooLarge << "Sigurnosna kopija ";
+
+    const QString broken = "Sigurnosna kopija je oštećena: ";
+    // 100 bytes deflated, sizes after the data (as a writer to a pipe makes
+    // them), the local header claiming 838,860,799 bytes.
+    QByteArray padded = QByteArray::fromHex(
+        "504b0304140008000800000021000000000000000000000000001b0000003130305f323031375f726f62615f75766f7a5f76"
+        "5f31302e7478742b4a4d49cc5630b436323034b72eca4f4ab42e2dcbafb236d4333236d1313553700d0db2aea0100000504b"
+        "07081450bbb32900000064000000504b01021403140008000800000021001450bbb329000000640000001b00000000000000"
+        "000000008001000000003130305f323031375f726f62615f75766f7a5f765f31302e747874504b0506000000000100010049"
+        "000000720000000000");
+    putLittleEndian32(padded, 22, 838860799u);
+    QTest::newRow("short data under a large local size")
+        << padded << damaged << broken + "zapis „100_2017_roba_uvoz_v_10.txt” u ";
+    QByteArray paddedGarbled = padded;
+    paddedGarbled[centralRecordOf(paddedGarbled, "100_2017_roba_uvoz_v_10.txt") + 2] = 'X';
+    QTest::newRow("the same, central directory garbled") << paddedGarbled << damaged << broken;
+    QByteArray renamed = craftZip({{.name = "100_2017_roba_uvoz_v_10.txt", .bytes = "2017"},
+                                   {.name = "100_2016_roba_uvoz_v_10.txt", .bytes = "2016"}},
+                                  true);
+    renamed[renamed.indexOf("100_2017") + 7] = '6';
+    QTest::newRow("a local name unlike the central one") << renamed << damaged << broken;
+    QByteArray resized = craftZip({{.name = "a.txt", .bytes = lines}}, true);
+    putLittleEndian32(resized, centralRecordOf(resized, "a.txt") + 24, 100);
+    QTest::newRow("a central size unlike the data") << resized << damaged << broken;
+    QTest::newRow("an empty zip") << craftZip({}) << damaged << broken;
+    QTest::newRow("folders only") << craftZip({{.name = "stari", .bytes = {}, .type = AE_IFDIR}}) << damaged << broken;
+    QByteArray noEnd = good;
+    noEnd.chop(22);
+    QTest::newRow("no end of the central directory") << noEnd << damaged << broken;
+}
+
+// Zips as other programs write them: zip64 fields, sizes after the data.
+void TestRestore::otherWritersAreRestored_data()
+{
+    QTest::addColumn<QByteArray>("slotBytes");
+    QTest::addColumn<RestoredFiles>("restored");
+
+    const QByteArray book = "knjiga iz drugog programa\r\n";
+    QTest::newRow("Info-ZIP, zip64") << QByteArray::fromHex(
+        "504b03042d000000000015968d5d96cb797bffffffffffffffff1b0030003130305f323032365f726f62615f75766f7a5f76"
+        "5f31302e74787455540900038ae81e6b8ae81e6b75780b000104000000000400000000010010001b000000000000001b0000"
+        "00000000006b6e6a69676120697a20647275676f672070726f6772616d610d0a504b01021e032d000000000015968d5d96cb"
+        "797b1b000000ffffffff1b0024000000000001000000a481000000003130305f323032365f726f62615f75766f7a5f765f31"
+        "302e74787455540500038ae81e6b75780b000104000000000400000000010008001b00000000000000504b06062c00000000"
+        "0000001e032d000000000000000000010000000000000001000000000000006d000000000000008400000000000000504b06"
+        "0700000000f10000000000000001000000504b050600000000010001006d000000ffffffff0000")
+        << RestoredFiles{{"100_2026_roba_uvoz_v_10.txt", book}};
+    QTest::newRow("Info-ZIP from a pipe, sizes after the data") << QByteArray::fromHex(
+        "504b03042d000000000015968d5d96cb797bffffffffffffffff010014002d010010001b000000000000001b000000000000"
+        "006b6e6a69676120697a20647275676f672070726f6772616d610d0a504b01021e032d000000000015968d5d96cb797b1b00"
+        "00001b0000000100000000000000010000008011000000002d504b06062c000000000000001e032d00000000000000000001"
+        "0000000000000001000000000000002f000000000000004e00000000000000504b0607000000007d00000000000000010000"
+        "00504b050600000000010001002f0000004e0000000000")
+        << RestoredFiles{{"-", book}};
+    QTest::newRow("Python, deflated, zip64") << QByteArray::fromHex(
+        "504b03042d0000000800000021003f49e6c8ffffffffffffffff1b0014003130305f323032365f726f62615f75766f7a5f76"
+        "5f31302e747874010010005e010000000000000e00000000000000cbcecbca4c4f54c81ea568410100504b03041400000008"
+        "0013968d5dbf68777507000000050000001200000073746172692f705f726f62615f332e7478742bc82fc82c0600504b0102"
+        "2d032d0000000800000021003f49e6c80e0000005e0100001b00000000000000000000008001000000003130305f32303236"
+        "5f726f62615f75766f7a5f765f31302e747874504b0102140314000000080013968d5dbf6877750700000005000000120000"
+        "00000000000000000080015b00000073746172692f705f726f62615f332e747874504b050600000000020002008900000092"
+        "0000000000")
+        << RestoredFiles{{"100_2026_roba_uvoz_v_10.txt", QByteArray("knjiga ").repeated(50)}, {"stari/p_roba_3.txt", "popis"}};
+}
+
+void TestRestore::otherWritersAreRestored()
+{
+    QFETCH(QByteArray, slotBytes);
+    QFETCH(RestoredFiles, restored);
+    const QString slot = m_folders.archiveSlotPath(3);
+    QVERIFY(writeBytes(slot, slotBytes));
+
+    const RestoreOutcome outcome = SigurKopZamijeni(m_folders, slot, nullptr);
+
+    QVERIFY2(outcome.status == RestoreOutcome::Status::Restored, qPrintable(restoreMessage(outcome, slot)));
+    QCOMPARE(outcome.restored, restored.size());
+    for (auto file = restored.cbegin(); file != restored.cend(); ++file)
+        QCOMPARE(fileBytes(data(file.key())), file.value());
 }
 
 void TestRestore::brokenSlotsChangeNothing()
@@ -323,9 +407,6 @@ void TestRestore::missingDataFolder()
     QVERIFY(!QFileInfo::exists(m_folders.preRestoreArchivePath()));
 }
 
-using RestoredFiles = QMap<QString, QByteArray>;
-using RefusedEntries = QList<RefusedEntry>;
-Q_DECLARE_METATYPE(CraftedEntry)
 
 // Slots of which some entries cannot be restored as they stand: the rest is
 // restored, and each entry left out is named with its reason, none silently.
