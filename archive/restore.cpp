@@ -272,25 +272,45 @@ void moveIntoDataFolder(const QString &staging, const RestorePlan &plan, const Q
     }
 }
 
-// The files of an undone restore's list that it added; each is removed if
-// it is still a file (a folder or a name that could lead out stays).
+// Whether the folders of a path below the data folder, as far as they
+// exist, are real folders: a link or a file on the way could lead out.
+bool noLinkOnTheWay(const QString &dataFolder, const QString &relativePath)
+{
+    QString folder = dataFolder;
+    const QStringList parts = relativePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype part = 0; part + 1 < parts.size(); ++part) {
+        folder += QLatin1Char('/') + parts[part];
+        const QFileInfo info(folder);
+        if (info.isSymLink() || (info.exists() && !info.isDir()))
+            return false;
+        if (!info.exists())
+            return true;
+    }
+    return true;
+}
+
+// The files of an undone restore's list that it added; each is removed only
+// while it is a regular file reached without a link.
 int removeAddedFiles(const QString &dataFolder, const QByteArray &list)
 {
     int removed = 0;
     for (const QString &line : QString::fromUtf8(list).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QString relative = restorablePath(line, EntryKind::File);
         const QFileInfo added(dataFolder + QLatin1Char('/') + relative);
-        if (!relative.isEmpty() && (added.isFile() || added.isSymLink()) && QFile::remove(added.filePath()))
+        if (!relative.isEmpty() && noLinkOnTheWay(dataFolder, relative) && added.isFile() && !added.isSymLink()
+            && QFile::remove(added.filePath()))
             ++removed;
     }
     return removed;
 }
 
+// The files the restore will create: none is there yet, and the renames
+// will reach its place without a link.
 QByteArray addedFilesList(const RestorePlan &plan, const QString &dataFolder)
 {
     QByteArray list;
     for (const PlannedFile &file : plan.files)
-        if (!isThere(dataFolder + QLatin1Char('/') + file.path))
+        if (!isThere(dataFolder + QLatin1Char('/') + file.path) && noLinkOnTheWay(dataFolder, file.path))
             list += file.path.toUtf8() + '\n';
     return list;
 }

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void hostileSlotsRestoreTheRest_data();
     void hostileSlotsRestoreTheRest();
     void stagingStaysInTheDataFolder();
+    void undoNeverReachesThroughALink();
     void leftoversGoAtStartUp();
 
 private:
@@ -485,6 +486,30 @@ void TestRestore::hostileSlotsRestoreTheRest()
     QVERIFY2(text.startsWith(QString("Vraćeno datoteka: %1.\nOvi zapisi arhive nisu vraćeni:\n").arg(restored.size())),
              qPrintable(text));
     QVERIFY2(text.endsWith(" – " + refusalText(refused.last().refusal)), qPrintable(text));
+}
+
+// A link in the data folder to an outside folder: the restore writes nothing
+// through it, and its undo removes nothing there, even a file made later.
+void TestRestore::undoNeverReachesThroughALink()
+{
+    const QString outside = m_home->path() + "/izvan";
+    QVERIFY(QDir().mkpath(outside));
+    QVERIFY(QFile::link(outside, data("linkdir")));
+    const QString slot = m_folders.archiveSlotPath(2);
+    QVERIFY(writeBytes(slot, craftZip({{.name = "linkdir/x.txt", .bytes = "through the link"},
+                                       {.name = "valute.txt", .bytes = "EUR"}})));
+
+    const RestoreOutcome outcome = SigurKopZamijeni(m_folders, slot, nullptr);
+    QCOMPARE(outcome.restored, 1);
+    QCOMPARE(outcome.refused, (QList<RefusedEntry>{{"linkdir/x.txt", Refusal::FileInTheWay}}));
+    QVERIFY(!QFileInfo::exists(outside + "/x.txt"));
+    QVERIFY(writeBytes(outside + "/x.txt", "someone else's"));
+
+    const RestoreOutcome undo = SigurKopZamijeni(m_folders, m_folders.preRestoreArchivePath(), nullptr);
+    QCOMPARE(undo.status, RestoreOutcome::Status::Restored);
+    QCOMPARE(undo.removed, 1);
+    QCOMPARE(fileBytes(outside + "/x.txt"), "someone else's");
+    QVERIFY(!QFileInfo::exists(data("valute.txt")));
 }
 
 // Staging lies in the data folder, so each rename stays on its disk.
