@@ -101,7 +101,6 @@ Tfr_konfiguracija::Tfr_konfiguracija(const AppFolders &folders, ArchiveProgress 
     pages->addTab(buildPage(), QStringLiteral("Sigurnosne kopije"));
     BitBtn1 = new QPushButton(QStringLiteral("OK"));
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
     BitBtn2 = new QPushButton(QStringLiteral("Odustani"));
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     connect(BitBtn1, &QPushButton::clicked, this, &Tfr_konfiguracija::BitBtn1Click);
@@ -117,6 +116,9 @@ Tfr_konfiguracija::Tfr_konfiguracija(const AppFolders &folders, ArchiveProgress 
     // Wider and taller than the seven slots alone needed: the check column,
     // the restore from a file and the second place take their room.
     resize(680, 440);
+    // Enter never replaces the books: no button of this window is pressed by it.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
     FormCreate();
 }
 
@@ -314,17 +316,34 @@ bool Tfr_konfiguracija::ModalFormKon()
     return exec() == QDialog::Accepted;
 }
 
+// A restore replaces books: it starts only once the user has said so, "Ne"
+// being the default. A missing file replaces nothing and is told at once.
+void Tfr_konfiguracija::acceptIfConfirmed(const QString &archive, const QString &question)
+{
+    if (QFileInfo::exists(archive) && !askYesNo(this, question, AnswerByDefault::No))
+        return;
+    m_chosenArchive = archive;
+    accept();
+}
+
+QString restoreQuestion(const QDate &day)
+{
+    return QStringLiteral("Vratiti podatke iz arhive od %1? Sadašnji podaci spremaju se i vraćanje se može poništiti.")
+        .arg(day.toString(QStringLiteral("dd.MM.yyyy.")));
+}
+
 void Tfr_konfiguracija::BitBtn1Click()
 {
     const int row = sg_pricuva->currentRow() >= 0 ? sg_pricuva->currentRow() : 0;
-    m_chosenArchive = m_folders.archiveFolder() + QLatin1Char('/') + sg_pricuva->item(row, 2)->text();
-    accept();
+    const QString slot = m_folders.archiveFolder() + QLatin1Char('/') + sg_pricuva->item(row, 2)->text();
+    acceptIfConfirmed(slot, restoreQuestion(GetFileDateTime(slot).date()));
 }
 
 void Tfr_konfiguracija::bt_ponistiClick()
 {
-    m_chosenArchive = m_folders.preRestoreArchivePath();
-    accept();
+    acceptIfConfirmed(m_folders.preRestoreArchivePath(),
+                      QStringLiteral("Poništiti posljednje vraćanje i vratiti podatke kakvi su bili prije njega? "
+                                     "Sadašnji podaci spremaju se i poništavanje se može poništiti."));
 }
 
 void Tfr_konfiguracija::bt_iz_datotekeClick()
@@ -334,10 +353,8 @@ void Tfr_konfiguracija::bt_iz_datotekeClick()
                                      QFileInfo(folder).isDir() ? folder : QDir::homePath(),
                                      QStringLiteral("Sigurnosne kopije (*.fxc);;Sve datoteke (*)"),
                                      QStringLiteral("dlg_vrati_iz_datoteke"));
-    if (path.isEmpty())
-        return;
-    m_chosenArchive = path;
-    accept();
+    if (!path.isEmpty())
+        acceptIfConfirmed(path, restoreQuestion(GetFileDateTime(path).date()));
 }
 
 void Tfr_konfiguracija::bt_odaberiClick()
@@ -440,7 +457,7 @@ void Tfr_konfiguracija::showEvent(QShowEvent *event)
 {
     startSlotCheck();
     GridPricuva();
-    // Arrow keys choose a slot at once, and Enter restores it.
+    // Arrow keys choose a slot at once.
     sg_pricuva->setFocus();
     QDialog::showEvent(event);
 }

@@ -73,6 +73,7 @@ private:
     QLayout *buildSecondPlaceRow();
     void FormCreate();
     void showRestoreOutcome(const RestoreOutcome &outcome, const QString &archive);
+    void acceptIfConfirmed(const QString &archive, const QString &question);
     void BitBtn1Click();
     void bt_ponistiClick();
     void bt_iz_datotekeClick();
@@ -91,6 +92,9 @@ private:
     std::unique_ptr<QThread> m_slotCheck;
     std::atomic<bool> m_stopSlotCheck = false;
 };
+
+// What the user is asked before a restore from an archive of that day.
+QString restoreQuestion(const QDate &day);
 
 // The instruction text with "[x]" before both folder paths replaced by the
 // application-data folder, shown with the platform's separators.
