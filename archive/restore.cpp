@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -84,6 +85,7 @@ struct SideEntries {
     // A safety copy's list of the files the undone restore added.
     QByteArray addedFiles;
     bool holdsRegister = false;
+    EntryKind registerKind = EntryKind::File;
     QByteArray registerBytes;
 };
 
@@ -130,13 +132,15 @@ public:
                 if (!stage(zip.get(), disk.get(), entry, *planned))
                     return false;
             } else if (name == addedFilesEntryName() && !unreadable) {
-                if (!readBytes(zip.get(), name, side.addedFiles))
+                if (!readBytes(zip.get(), name, side.addedFiles, std::numeric_limits<qsizetype>::max()))
                     return false;
             } else if (name == registerEntryName() && !unreadable) {
                 side.registerBytes.clear();
-                if (!readBytes(zip.get(), name, side.registerBytes))
+                // One byte past the limit tells that it is too large.
+                if (!readBytes(zip.get(), name, side.registerBytes, kLargestRegisterBytes + 1))
                     return false;
                 side.holdsRegister = true;
+                side.registerKind = kindOf(entry);
             }
         }
         if (archive_write_close(disk.get()) != ARCHIVE_OK)
@@ -173,15 +177,15 @@ private:
         return true;
     }
 
-    bool readBytes(archive *zip, const QString &name, QByteArray &bytes)
+    bool readBytes(archive *zip, const QString &name, QByteArray &bytes, qsizetype most)
     {
         const void *block = nullptr;
         size_t length = 0;
         la_int64_t offset = 0;
-        for (int read; (read = archive_read_data_block(zip, &block, &length, &offset)) != ARCHIVE_EOF;) {
+        for (int read; bytes.size() < most && (read = archive_read_data_block(zip, &block, &length, &offset)) != ARCHIVE_EOF;) {
             if (read != ARCHIVE_OK)
                 return failed(Status::ArchiveDamaged, name, diskError(zip));
-            bytes.append(static_cast<const char *>(block), static_cast<qsizetype>(length));
+            bytes.append(static_cast<const char *>(block), qMin(static_cast<qsizetype>(length), most - bytes.size()));
         }
         return true;
     }
@@ -321,6 +325,7 @@ struct RegisterChange {
     Action action = Action::Leave;
     QByteArray bytes = {};
     RestoreOutcome::Register outcome = RestoreOutcome::Register::NotInArchive;
+    QString problem = {};
 };
 
 bool listsRegister(const QByteArray &addedFiles)
@@ -344,6 +349,8 @@ RegisterChange planRegisterChange(const AppFolders &folders, bool undoing, const
     }
     if (!side.holdsRegister)
         return {};
+    if (const QString problem = registerEntryProblem(side.registerKind, side.registerBytes); !problem.isEmpty())
+        return {.outcome = Register::Refused, .problem = problem};
     QByteArray current;
     QString error;
     if (QFileInfo(folders.registerPath()).isFile() && readWholeFile(folders.registerPath(), current, error)
@@ -394,9 +401,11 @@ QString libraryText(const DiskError &error)
     return error.text.isEmpty() ? QString() : QStringLiteral("\n(") + error.text + QLatin1Char(')');
 }
 
-QString registerText(RestoreOutcome::Register companyRegister)
+QString registerText(RestoreOutcome::Register companyRegister, const QString &problem)
 {
     switch (companyRegister) {
+    case RestoreOutcome::Register::Refused:
+        return QStringLiteral("\nRegistar društava iz sigurnosne kopije nije vraćen: ") + problem + QLatin1Char('.');
     case RestoreOutcome::Register::NotInArchive:
         break;
     case RestoreOutcome::Register::Restored:
@@ -547,8 +556,10 @@ RestoreOutcome restore(const AppFolders &folders, const QString &archivePath, Re
     if (!Unpacker(archivePath, plan, &unpacking, outcome).unpack(stagingFolder.path(), side))
         return outcome;
     const RegisterChange registerChange = planRegisterChange(folders, job != RestoreJob::Restore, side);
-    outcome.companyRegister = registerChange.outcome == RestoreOutcome::Register::Kept ? RestoreOutcome::Register::Kept
-                                                                                       : RestoreOutcome::Register::NotInArchive;
+    // Restored or Undone only once the register is written.
+    outcome.companyRegister = registerChange.action == RegisterChange::Action::Leave ? registerChange.outcome
+                                                                                     : RestoreOutcome::Register::NotInArchive;
+    outcome.registerProblem = registerChange.problem;
     ProgressShare safetyCopying(progress, 65, 98);
     if (!writeSafetyCopy(folders, job, plan, registerChange, &safetyCopying, outcome))
         return outcome;
@@ -660,7 +671,7 @@ QString restoreMessage(const RestoreOutcome &outcome, const QString &archivePath
         break;
     }
     text += QStringLiteral("Vraćeno datoteka: %1.").arg(outcome.restored);
-    text += registerText(outcome.companyRegister);
+    text += registerText(outcome.companyRegister, outcome.registerProblem);
     if (outcome.removed > 0)
         text += QStringLiteral("\nUklonjeno datoteka koje je dodalo poništeno vraćanje: %1.").arg(outcome.removed);
     if (!outcome.refused.isEmpty()) {

@@ -38,10 +38,13 @@ struct RestoreOutcome {
         Kept,
         // Undoing a restore put back the register as it was before it.
         Undone,
+        // The archive's register entry is no register: registerProblem says why.
+        Refused,
     };
 
     Status status = Status::Restored;
     Register companyRegister = Register::NotInArchive;
+    QString registerProblem;
     int restored = 0;
     // Files that the undone restore had added, removed again.
     int removed = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -22,6 +23,15 @@ QString addedFilesEntryName();
 // archived there and no entry restores into it.
 inline constexpr char kRegisterFolderName[] = "_registar";
 QString registerEntryName();
+
+// Larger than any register of companies a bookkeeper keeps; a larger entry
+// would hold the next start for seconds.
+inline constexpr qsizetype kLargestRegisterBytes = 4 << 20;
+
+// Why the archive's register entry cannot become the program's register, in
+// Croatian; empty when it can: a regular file under the size limit whose
+// bytes read as the register's cell file (Windows-1250 text, five columns).
+QString registerEntryProblem(EntryKind kind, QByteArrayView bytes);
 
 // Why an archive entry is not restored.
 enum class Refusal {

@@ -22,6 +22,8 @@ private Q_SLOTS:
     void undoPutsBackTheFilesByteForByte();
     void registerComesBackWhereNoneNamesACompany_data();
     void registerComesBackWhereNoneNamesACompany();
+    void registerEntryIsChecked_data();
+    void registerEntryIsChecked();
     void brokenSlotsChangeNothing_data();
     void brokenSlotsChangeNothing();
     void otherWritersAreRestored_data();
@@ -241,6 +243,44 @@ void TestRestore::registerComesBackWhereNoneNamesACompany()
     // Undoing the undo is the restore again.
     SigurKopZamijeni(m_folders, m_folders.preRestoreArchivePath(), nullptr);
     QCOMPARE(registerBytes(), after);
+}
+
+void TestRestore::registerEntryIsChecked_data()
+{
+    QTest::addColumn<CraftedEntry>("entry");
+    QTest::addColumn<QString>("why");
+
+    const QByteArray name = "_registar/nk_drustva_txt.txt";
+    QTest::newRow("a link") << CraftedEntry{.name = name, .bytes = {}, .type = AE_IFLNK, .symlink = "../../x"}
+                            << "nije obična datoteka";
+    QTest::newRow("binary") << CraftedEntry{.name = name, .bytes = QByteArray("5,2\r\n\x00\x01\x02", 8)}
+                            << "nije tekstna datoteka";
+    QTest::newRow("UTF-8") << CraftedEntry{.name = name, .bytes = "5,2\r\n0,1,100\r\n1,1,Željezara d.o.o.\r\n"}
+                           << "zapisan je u kodu UTF-8, a registar se piše u kodnoj stranici Windows-1250";
+    QTest::newRow("5 MB") << CraftedEntry{.name = name, .bytes = "5,2\r\n0,1,100\r\n1,1," + QByteArray(5 << 20, 'a')}
+                          << "veći je od 4 MB";
+    QTest::newRow("three columns") << CraftedEntry{.name = name, .bytes = "3,2\r\n0,1,100\r\n1,1,Alfa\r\n"}
+                                   << "nema stupce registra društava";
+    QTest::newRow("empty") << CraftedEntry{.name = name, .bytes = {}} << "nema stupce registra društava";
+}
+
+// Where the program has no register, one from an archive that is no
+// register stays out, and the message says why; the books come back.
+void TestRestore::registerEntryIsChecked()
+{
+    QFETCH(CraftedEntry, entry);
+    QFETCH(QString, why);
+    QVERIFY(QFile::remove(m_folders.registerPath()));
+    const QString slot = m_folders.archiveSlotPath(5);
+    QVERIFY(writeBytes(slot, craftZip({{.name = "100_2026_roba_uvoz_v_10.txt", .bytes = "book"}, entry})));
+
+    const RestoreOutcome outcome = SigurKopZamijeni(m_folders, slot, nullptr);
+
+    QCOMPARE(outcome.status, RestoreOutcome::Status::Restored);
+    QCOMPARE(fileBytes(data("100_2026_roba_uvoz_v_10.txt")), "book");
+    QVERIFY(!QFileInfo::exists(m_folders.registerPath()));
+    QCOMPARE(restoreMessage(outcome, slot),
+             "Vraćeno datoteka: 1.\nRegistar društava iz sigurnosne kopije nije vraćen: " + why + ".");
 }
 
 // Slots that must not be restored at all: the data folder keeps every byte
