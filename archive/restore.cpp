@@ -4,6 +4,7 @@
 #include "archiveprogress.h"
 #include "companynumbers.h"
 #include "filewrite.h"
+#include "foldertree.h"
 #include "paths.h"
 #include "zipreading.h"
 #include "zipwriter.h"
@@ -205,6 +206,21 @@ private:
     ProgressSink m_progress;
     RestoreOutcome &m_outcome;
 };
+
+// A file staged or restored under a path the system cannot open would be
+// written nowhere and its folders left for nothing to remove: such entries
+// are refused before anything is unpacked. Staging is the deeper of the two.
+void refuseDeepPaths(RestorePlan &plan, const QList<CheckedEntry> &entries, const QString &stagingPrefix)
+{
+    const qsizetype prefix = QFile::encodeName(stagingPrefix).size();
+    plan.files.removeIf([&](const PlannedFile &file) {
+        if (prefix + QFile::encodeName(file.path).size() <= longestPathBytes())
+            return false;
+        plan.refused.append({entries[file.index].name, Refusal::PathTooLong});
+        plan.bytes -= entries[file.index].size;
+        return true;
+    });
+}
 
 // The folders of a path below the data folder, made where missing; false
 // when one of them is a link or a file, which could lead elsewhere.
@@ -445,6 +461,11 @@ QByteArray journalText(const CutShortRestore &journal)
            + '\n' + (journal.phase == CutShortRestore::Phase::Renaming ? "zamjena" : "priprema") + '\n';
 }
 
+struct StagingRemoved {
+    QString folder;
+    ~StagingRemoved() { removeFolderTree(folder); }
+};
+
 struct JournalForgotten {
     const AppFolders &folders;
     ~JournalForgotten() { forgetCutShortRestore(folders); }
@@ -537,7 +558,8 @@ RestoreOutcome restore(const AppFolders &folders, const QString &archivePath, Re
     if (outcome.status != Status::Restored)
         return outcome;
 
-    const RestorePlan plan = planRestore(check.entries);
+    RestorePlan plan = planRestore(check.entries);
+    refuseDeepPaths(plan, check.entries, workFolder + QStringLiteral("/Vracanje-XXXXXX/"));
     outcome.refused = plan.refused;
     const qint64 staging = plan.bytes + kBlock * plan.files.size();
     const qint64 safetyCopy =
@@ -551,6 +573,8 @@ RestoreOutcome restore(const AppFolders &folders, const QString &archivePath, Re
         outcome.error = {.code = EACCES, .text = stagingFolder.errorString()};
         return outcome;
     }
+    stagingFolder.setAutoRemove(false);
+    const StagingRemoved removedAtTheEnd{stagingFolder.path()};
     ProgressShare unpacking(progress, 35, 65);
     SideEntries side;
     if (!Unpacker(archivePath, plan, &unpacking, outcome).unpack(stagingFolder.path(), side))
@@ -686,11 +710,11 @@ void removeRestoreLeftovers(const AppFolders &folders)
 {
     const QDir workFolder(workFolderOf(folders.dataFolder()));
     for (const QString &staging : workFolder.entryList({QStringLiteral("Vracanje-*")}, QDir::Dirs | QDir::Hidden))
-        QDir(workFolder.filePath(staging)).removeRecursively();
+        removeFolderTree(workFolder.filePath(staging));
     // Where earlier versions staged a restore.
     const QDir programFolder(folders.programFolder());
     for (const QString &staging : programFolder.entryList({QStringLiteral("Vracanje-*")}, QDir::Dirs | QDir::Hidden))
-        QDir(programFolder.filePath(staging)).removeRecursively();
+        removeFolderTree(programFolder.filePath(staging));
     removeLeftTemporaries(folders);
     // Needed by no journal: a killed undo is finished from the copy it restored from.
     QFile::remove(pendingSafetyCopyPath(folders));

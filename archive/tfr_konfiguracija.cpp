@@ -8,6 +8,7 @@
 #include "savedialog.h"
 #include "secondcopy.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -71,6 +73,25 @@ private:
 };
 
 const char kDataFolderLabel[] = "[x]\\LumbracPartneri\\Raravazo veveve\\Data";
+
+// A restore may refuse hundreds of entries: the box shows the first lines
+// and keeps the whole text in its scrolling details, never growing taller
+// than the screen.
+void showMessageOfAnyLength(QWidget *parent, const QString &text)
+{
+    constexpr int kMostLines = 15;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() <= kMostLines) {
+        showMessage(parent, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(),
+                    lines.first(kMostLines).join(QLatin1Char('\n'))
+                        + QStringLiteral("\n… i još %1 redaka: cijeli popis je u pojedinostima.").arg(lines.size() - kMostLines),
+                    QMessageBox::Ok, parent);
+    box.setDetailedText(text);
+    box.exec();
+}
 
 QTableWidgetItem *fixedItem(const QString &text)
 {
@@ -401,7 +422,7 @@ void Tfr_konfiguracija::showRestoreOutcome(const RestoreOutcome &outcome, const 
         Q_EMIT registerRestored();
     if (outcome.restored > 0 || outcome.removed > 0)
         Q_EMIT dataFolderRestored();
-    showMessage(parentWidget(), restoreMessage(outcome, archive));
+    showMessageOfAnyLength(parentWidget(), restoreMessage(outcome, archive));
 }
 
 void Tfr_konfiguracija::reportSecondCopyFailure()

@@ -117,6 +117,8 @@ QString refusalText(Refusal refusal)
         return QStringLiteral("ime ne može biti ime datoteke");
     case Refusal::NameTooLong:
         return QStringLiteral("ime je predugo");
+    case Refusal::PathTooLong:
+        return QStringLiteral("put kroz mape je predug za ovaj sustav");
     case Refusal::WorkFolder:
         return QStringLiteral("mapa je rezervirana za program");
     case Refusal::SameNameLater:

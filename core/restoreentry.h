@@ -35,7 +35,8 @@ QString registerEntryProblem(EntryKind kind, QByteArrayView bytes);
 
 // Why an archive entry is not restored.
 enum class Refusal {
-    None, NotAFile, Outside, BadName, NameTooLong, WorkFolder, SameNameLater, FolderInTheWay, FileInTheWay
+    None, NotAFile, Outside, BadName, NameTooLong, PathTooLong, WorkFolder, SameNameLater, FolderInTheWay,
+    FileInTheWay
 };
 
 // The reason in Croatian, as the user reads it after a restore.

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void restoreFromAPickedFile();
     void progressWindowPhases();
     void cancelOnlyStopsTheCurrentWork();
+    void longRefusalListScrolls();
 
 private:
     std::unique_ptr<TempDataHome> m_home;
@@ -343,6 +345,39 @@ void TestArchiveWindow::cancelOnlyStopsTheCurrentWork()
     QVERIFY(progress.fcArhivaFileProgress("a.txt", 10));
     QVERIFY(progress.fcArhivaOverallProgress(100, ArchiveProgress::Phase::End));
     QVERIFY(!progress.fcArhivaOverallProgress(0, ArchiveProgress::Phase::Start));
+}
+
+
+// Hundreds of refused entries: the box shows a few lines, the details all.
+void TestArchiveWindow::longRefusalListScrolls()
+{
+    QList<CraftedEntry> entries{{.name = "valute.txt", .bytes = "EUR"}};
+    for (int n = 0; n < 300; ++n)
+        entries.append({.name = "../izvan_" + QByteArray::number(n) + ".txt", .bytes = "x"});
+    for (int slot = 1; slot <= 7; ++slot)
+        QVERIFY(writeBytes(m_folders.archiveSlotPath(slot), craftZip(entries)));
+    QVERIFY(QDir().mkpath(m_folders.dataFolder()));
+    Tfr_konfiguracija window(m_folders);
+    {
+        MessageBoxAnswerer answerer({"Da"});
+        QCOMPARE(showAndClose(window, window.BitBtn1), true);
+    }
+    QString shown;
+    QString details;
+    QTimer grab;
+    QObject::connect(&grab, &QTimer::timeout, &window, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            details = box->detailedText();
+            box->accept();
+        }
+    });
+    grab.start(5);
+    window.SigurKopZamijeni();
+    QVERIFY2(shown.count('\n') <= 16, qPrintable(shown));
+    QVERIFY2(shown.startsWith("Vraćeno datoteka: 1.\nOvi zapisi arhive nisu vraćeni:\n"), qPrintable(shown));
+    QVERIFY(details.endsWith("../izvan_299.txt – put vodi izvan mape s knjigama"));
+    QCOMPARE(details.count('\n'), 301);
 }
 
 QTEST_MAIN(TestArchiveWindow)

@@ -496,6 +496,13 @@ void TestRestore::hostileSlotsRestoreTheRest_data()
     QTest::newRow("names in code page 437") << oem
                                             << RestoredFiles{{"aü.txt", "ue"}, {"aä.txt", "ae"}, {"valute.txt", "EUR"}}
                                             << RefusedEntries{{QString("b") + QChar(7) + ".txt", Refusal::BadName}};
+    QByteArray deep;
+    for (int folder = 0; folder < 30; ++folder)
+        deep += QByteArray(200, char('a' + folder % 26)) + '/';
+    QTest::newRow("a path deeper than the system opens") << craftZip({{.name = deep + "x.txt", .bytes = "deep"},
+                                                                     {.name = "valute.txt", .bytes = "EUR"}})
+                                                         << RestoredFiles{{"valute.txt", "EUR"}}
+                                                         << RefusedEntries{{deep + "x.txt", Refusal::PathTooLong}};
     QTest::newRow("a name too long") << craftZip({{.name = QByteArray(256, 'd') + ".txt", .bytes = "long"},
                                                  {.name = "valute.txt", .bytes = "EUR"}})
                                      << RestoredFiles{{"valute.txt", "EUR"}}
@@ -591,6 +598,16 @@ void TestRestore::leftoversGoAtStartUp()
     QVERIFY(writeBytes(data("Vracanje-moje/knjiga.txt"), "the user's own"));
     QVERIFY(writeBytes(work + "/x.txt", "never archived"));
     QVERIFY(!archivedFiles(m_folders.dataFolder()).contains(".Raravazo_Veveve/x.txt"));
+    // Staging deeper than any path the system opens, as an earlier version could leave it.
+    QVERIFY(QDir().mkpath(work + "/Vracanje-d4e5f6"));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work + "/Vracanje-d4e5f6"));
+    for (int folder = 0; folder < 30; ++folder) {
+        const QString name(200, QChar('a' + folder));
+        QVERIFY(QDir().mkdir(name) && QDir::setCurrent(name));
+    }
+    QVERIFY(writeBytes("x.txt", "staged deep"));
+    QVERIFY(QDir::setCurrent(previous));
     const QMap<QString, QByteArray> before = programFolderFiles();
 
     removeRestoreLeftovers(m_folders);
@@ -601,6 +618,7 @@ void TestRestore::leftoversGoAtStartUp()
     expected.remove("LumbracPartneri/Raravazo veveve/Arhiva/arhiva_3.fxc.Ab12Cd");
     QCOMPARE(programFolderFiles(), expected);
     QVERIFY(!QFileInfo::exists(work + "/Vracanje-a1b2c3"));
+    QVERIFY(!QFileInfo::exists(work + "/Vracanje-d4e5f6"));
 }
 
 QTEST_GUILESS_MAIN(TestRestore)
