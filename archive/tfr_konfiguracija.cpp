@@ -39,7 +39,7 @@ const char kInstructions[] =
     "<p>Vraćanje se može jednom poništiti gumbom <b>Poništi vraćanje</b>: on vraća dokumente kakvi su bili prije "
     "posljednjeg vraćanja.</p>"
     "<p>Kopije na istom disku propadaju s diskom. Zato se uz <b>Druga kopija</b> može odabrati USB stick ili mrežna "
-    "mapa: svako zatvaranje programa ostavlja u njoj i kopiju tog dana, <b>nadzorne_knjige_GGGG-MM-DD.fxc</b>, s "
+    "mapa: svako zatvaranje programa ostavlja u njoj i kopiju tog dana, <b>nadzorne_knjige_RAČUNALO_GGGG-MM-DD.fxc</b>, s "
     "knjigama i registrom društava. Takva se kopija, i na novom računalu, vraća gumbom <b>Vrati iz datoteke...</b></p>";
 
 const QString kChecking = QStringLiteral("provjera...");

@@ -340,7 +340,7 @@ void TestArchiveFlow::exitsCopyToTheSecondPlaceAndTheNextStartTellsAFailure()
     QVERIFY(setSecondPlaceFolder(folders, stick));
     const QString book = folders.dataFolder() + "/100_2026_roba_uvoz_v_10.txt";
     QVERIFY(writeBytes(book, "14,2\r\n"));
-    const QString todaysCopy = stick + "/" + secondCopyName(QDate::currentDate());
+    const QString todaysCopy = stick + "/" + secondCopyName(secondPlaceIdentity(folders), QDate::currentDate());
     {
         Program program;
         program.start.show();
