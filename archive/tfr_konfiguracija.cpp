@@ -2,6 +2,7 @@
 
 #include "archivecheck.h"
 #include "archiveprogress.h"
+#include "exitarchive.h"
 #include "looks.h"
 #include "messages.h"
 #include "restore.h"
@@ -423,6 +424,12 @@ void Tfr_konfiguracija::showRestoreOutcome(const RestoreOutcome &outcome, const 
     if (outcome.restored > 0 || outcome.removed > 0)
         Q_EMIT dataFolderRestored();
     showMessageOfAnyLength(parentWidget(), restoreMessage(outcome, archive));
+}
+
+void Tfr_konfiguracija::reportExitArchiveFailure()
+{
+    if (const std::optional<ExitArchiveFailure> failure = takeExitArchiveFailure(m_folders))
+        showMessage(parentWidget(), exitArchiveFailureMessage(*failure, m_folders));
 }
 
 void Tfr_konfiguracija::reportSecondCopyFailure()

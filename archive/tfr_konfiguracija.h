@@ -36,6 +36,8 @@ public:
     // At start-up: removes what killed restores left, and when one was
     // killed among its renames says so and offers to undo it.
     void settleCutShortRestore();
+    // At start-up: says once that the last archive on exit failed or was cut short.
+    void reportExitArchiveFailure();
     // At start-up: says once that the last copy to the second place failed.
     void reportSecondCopyFailure();
     void GridPricuva();

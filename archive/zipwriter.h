@@ -53,8 +53,10 @@ bool copyArchive(const QString &from, const QString &to, bool replace, DiskError
 // the data folder. The first archive (no slot 1)
 // goes to slot 1 and is copied, with its date, to every missing slot, each
 // copy read back whole before it takes its name. Nothing happens without a
-// data or archive folder, and every failure is dropped. Temporary files that
-// a killed archive left in the archive folder go first.
+// data or archive folder; a failure never stops the end of the program, but
+// it is noted, and so is an archive that does not live to its end, for the
+// next start to tell. Temporary files that a killed archive left in the
+// archive folder go first.
 // Returns the slot written, 0 when none was.
 int Arhiv(const AppFolders &folders, ArchiveProgress *progress, const QDate &today = QDate::currentDate());
 
