@@ -38,12 +38,12 @@ int newestWholeSlot(const AppFolders &folders)
 
 void noteExitArchiveStarted(const AppFolders &folders)
 {
-    QSettings(folders.settingsPath(), QSettings::IniFormat).setValue(kRunningKey, now());
+    QSettings(folders.exitArchiveNotesPath(), QSettings::IniFormat).setValue(kRunningKey, now());
 }
 
 void noteExitArchiveEnded(const AppFolders &folders, const QString &cause)
 {
-    QSettings settings(folders.settingsPath(), QSettings::IniFormat);
+    QSettings settings(folders.exitArchiveNotesPath(), QSettings::IniFormat);
     settings.remove(kRunningKey);
     if (cause.isEmpty()) {
         settings.remove(kFailedWhenKey);
@@ -56,7 +56,7 @@ void noteExitArchiveEnded(const AppFolders &folders, const QString &cause)
 
 std::optional<ExitArchiveFailure> takeExitArchiveFailure(const AppFolders &folders)
 {
-    QSettings settings(folders.settingsPath(), QSettings::IniFormat);
+    QSettings settings(folders.exitArchiveNotesPath(), QSettings::IniFormat);
     const bool cutShort = settings.contains(kRunningKey);
     if (!cutShort && !settings.contains(kFailedCauseKey))
         return std::nullopt;

@@ -8,8 +8,8 @@
 class AppFolders;
 
 // The archive on exit is silent, but a failed or killed one must not stay
-// unknown: it is noted in the program's settings while it runs and when it
-// fails, and the next start says so.
+// unknown: it is noted while it runs and when it fails, and the next start
+// says so.
 
 void noteExitArchiveStarted(const AppFolders &folders);
 // cause: why it failed, in Croatian; empty when every slot it meant to write was written.

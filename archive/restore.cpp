@@ -6,6 +6,7 @@
 #include "filewrite.h"
 #include "foldertree.h"
 #include "paths.h"
+#include "secondcopy.h"
 #include "zipreading.h"
 #include "zipwriter.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QLocale>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -88,6 +90,8 @@ struct SideEntries {
     bool holdsRegister = false;
     EntryKind registerKind = EntryKind::File;
     QByteArray registerBytes;
+    // postavke.ini and saved mappings by their path below the program folder.
+    QMap<QString, QByteArray> programFiles;
 };
 
 // Unpacks the planned files of the archive into the staging folder, every
@@ -142,6 +146,13 @@ public:
                     return false;
                 side.holdsRegister = true;
                 side.registerKind = kindOf(entry);
+            } else if (const QString path = programFilePath(name); !path.isEmpty() && !unreadable
+                                                                   && kindOf(entry) == EntryKind::File) {
+                QByteArray bytes;
+                if (!readBytes(zip.get(), name, bytes, kLargestProgramFileBytes + 1))
+                    return false;
+                if (bytes.size() <= kLargestProgramFileBytes)
+                    side.programFiles.insert(path, bytes);
             }
         }
         if (archive_write_close(disk.get()) != ARCHIVE_OK)
@@ -335,6 +346,46 @@ QByteArray addedFilesList(const RestorePlan &plan, const QString &dataFolder)
     return list;
 }
 
+// The program files of the archive that the program lacks: they are put in
+// place, as the register is where there is none, and the undo removes them.
+QStringList missingProgramFiles(const AppFolders &folders, const SideEntries &side)
+{
+    QStringList missing;
+    for (const QString &path : side.programFiles.keys())
+        if (!isThere(folders.programFolder() + QLatin1Char('/') + path) && noLinkOnTheWay(folders.programFolder(), path))
+            missing << path;
+    return missing;
+}
+
+void putProgramFiles(const AppFolders &folders, const QStringList &missing, const SideEntries &side,
+                     RestoreOutcome &outcome)
+{
+    for (const QString &path : missing) {
+        const QString target = folders.programFolder() + QLatin1Char('/') + path;
+        QString error;
+        if (QDir().mkpath(QFileInfo(target).path()) && saveFileAtomically(target, side.programFiles.value(path), error)) {
+            ++outcome.programFilesRestored;
+            if (target == folders.settingsPath())
+                forgetSecondCopyNotes(folders);
+        } else
+            outcome.failed.append({.path = target, .error = {.text = error}});
+    }
+}
+
+// Those an undone restore put in place, listed in its safety copy.
+int removeProgramFiles(const AppFolders &folders, const QByteArray &addedFiles)
+{
+    int removed = 0;
+    for (const QByteArray &line : addedFiles.split('\n')) {
+        const QString path = programFilePath(QString::fromUtf8(line));
+        const QFileInfo added(folders.programFolder() + QLatin1Char('/') + path);
+        if (!path.isEmpty() && noLinkOnTheWay(folders.programFolder(), path) && added.isFile() && !added.isSymLink()
+            && QFile::remove(added.filePath()))
+            ++removed;
+    }
+    return removed;
+}
+
 // What the restore does with the program's company register.
 struct RegisterChange {
     enum class Action { Leave, Write, Remove };
@@ -487,17 +538,20 @@ bool writeJournal(const AppFolders &folders, const CutShortRestore &journal, Res
 // waits beside it and takes the name only then. Finishing a killed undo
 // makes none, as the data folder is then half one state, half the other.
 bool writeSafetyCopy(const AppFolders &folders, RestoreJob job, const RestorePlan &plan,
-                     const RegisterChange &registerChange, ArchiveProgress *progress, RestoreOutcome &outcome)
+                     const RegisterChange &registerChange, const QStringList &programFiles, ArchiveProgress *progress,
+                     RestoreOutcome &outcome)
 {
     if (job == RestoreJob::FinishUndo)
         return true;
     QByteArray added = addedFilesList(plan, folders.dataFolder());
     if (registerChange.action != RegisterChange::Action::Leave)
         added += registerEntryName().toUtf8() + '\n';
+    for (const QString &path : programFiles)
+        added += QLatin1String(kRegisterFolderName).data() + QByteArray("/") + path.toUtf8() + '\n';
     const QString target = job == RestoreJob::Undo ? pendingSafetyCopyPath(folders) : folders.preRestoreArchivePath();
     // Stored, not deflated: it only undoes this restore and is replaced by the next one.
     switch (writeArchive(folders.dataFolder(), target, progress, outcome.error, Compression::Store,
-                         registerEntries(folders) << ExtraEntry{.name = addedFilesEntryName(), .bytes = added})) {
+                         programFileEntries(folders) << ExtraEntry{.name = addedFilesEntryName(), .bytes = added})) {
     case ArchiveOutcome::Written:
         return true;
     case ArchiveOutcome::Cancelled:
@@ -584,8 +638,9 @@ RestoreOutcome restore(const AppFolders &folders, const QString &archivePath, Re
     outcome.companyRegister = registerChange.action == RegisterChange::Action::Leave ? registerChange.outcome
                                                                                      : RestoreOutcome::Register::NotInArchive;
     outcome.registerProblem = registerChange.problem;
+    const QStringList programFiles = job == RestoreJob::Restore ? missingProgramFiles(folders, side) : QStringList();
     ProgressShare safetyCopying(progress, 65, 98);
-    if (!writeSafetyCopy(folders, job, plan, registerChange, &safetyCopying, outcome))
+    if (!writeSafetyCopy(folders, job, plan, registerChange, programFiles, &safetyCopying, outcome))
         return outcome;
 
     CutShortRestore renaming = journal;
@@ -596,8 +651,9 @@ RestoreOutcome restore(const AppFolders &folders, const QString &archivePath, Re
     moveIntoDataFolder(stagingFolder.path(), plan, check.entries, dataFolder, &moving, outcome);
     if (registerChange.action != RegisterChange::Action::Leave)
         changeRegister(folders, registerChange, outcome);
+    putProgramFiles(folders, programFiles, side, outcome);
     if (job != RestoreJob::Restore)
-        outcome.removed = removeAddedFiles(dataFolder, side.addedFiles);
+        outcome.removed = removeAddedFiles(dataFolder, side.addedFiles) + removeProgramFiles(folders, side.addedFiles);
     syncFolderOf(dataFolder + QStringLiteral("/."));
     keepUndoOfTheUndo(folders, job);
     if (!outcome.failed.isEmpty())
@@ -696,6 +752,10 @@ QString restoreMessage(const RestoreOutcome &outcome, const QString &archivePath
     }
     text += QStringLiteral("Vraćeno datoteka: %1.").arg(outcome.restored);
     text += registerText(outcome.companyRegister, outcome.registerProblem);
+    if (outcome.programFilesRestored > 0)
+        text += QStringLiteral("\nVraćene su postavke programa i spremljena povezivanja stupaca koji su nedostajali "
+                               "(datoteka: %1).")
+                    .arg(outcome.programFilesRestored);
     if (outcome.removed > 0)
         text += QStringLiteral("\nUklonjeno datoteka koje je dodalo poništeno vraćanje: %1.").arg(outcome.removed);
     if (!outcome.refused.isEmpty()) {

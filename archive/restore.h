@@ -48,6 +48,8 @@ struct RestoreOutcome {
     int restored = 0;
     // Files that the undone restore had added, removed again.
     int removed = 0;
+    // postavke.ini and saved column mappings put back where they were missing.
+    int programFilesRestored = 0;
     QList<RefusedEntry> refused;
     // Files whose rename into the data folder failed: they stay as they were.
     QList<FailedFile> failed;

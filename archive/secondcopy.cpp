@@ -258,6 +258,13 @@ void copyOnExit(const AppFolders &folders, int slot, const QDate &today, std::ch
     remember(folders, folder, result, causeOf(result.error));
 }
 
+void forgetSecondCopyNotes(const AppFolders &folders)
+{
+    QSettings settings(folders.settingsPath(), QSettings::IniFormat);
+    for (const QString &key : {kNewestKey, kFailedWhenKey, kFailedFolderKey, kFailedCauseKey, kIdentityKey, kRunningKey})
+        settings.remove(key);
+}
+
 std::optional<SecondCopyFailure> takeSecondCopyFailure(const AppFolders &folders)
 {
     QSettings settings(folders.settingsPath(), QSettings::IniFormat);

@@ -88,6 +88,11 @@ struct SecondCopyFailure {
     QString identity;
 };
 
+// A postavke.ini restored from an archive keeps its second place, but what
+// it tells of copies, and the identity of its copies, belong to another time
+// or computer: they are forgotten.
+void forgetSecondCopyNotes(const AppFolders &folders);
+
 // The failure of the last copy, once: reading it forgets it.
 std::optional<SecondCopyFailure> takeSecondCopyFailure(const AppFolders &folders);
 

@@ -378,13 +378,26 @@ bool copyArchive(const QString &from, const QString &to, bool replace, DiskError
     return out.commitCopyOf(from, error, replace, in.fileTime(QFileDevice::FileModificationTime));
 }
 
-QList<ExtraEntry> registerEntries(const AppFolders &folders)
+QList<ExtraEntry> programFileEntries(const AppFolders &folders)
 {
-    QByteArray bytes;
-    QString error;
-    if (!QFileInfo(folders.registerPath()).isFile() || !readWholeFile(folders.registerPath(), bytes, error))
-        return {};
-    return {{.name = registerEntryName(), .bytes = bytes}};
+    const QDir programFolder(folders.programFolder());
+    QStringList paths{folders.registerPath(), folders.settingsPath()};
+    QDirIterator mappings(folders.importMappingsFolder(), {QStringLiteral("*.json")}, QDir::Files | QDir::NoSymLinks,
+                          QDirIterator::Subdirectories);
+    while (mappings.hasNext())
+        paths << mappings.next();
+    QList<ExtraEntry> entries;
+    for (const QString &path : paths) {
+        QByteArray bytes;
+        QString error;
+        const QString name = path == folders.registerPath()
+                                 ? registerEntryName()
+                                 : QLatin1String(kRegisterFolderName) + QLatin1Char('/') + programFolder.relativeFilePath(path);
+        if (QFileInfo(path).isFile() && (name == registerEntryName() || !programFilePath(name).isEmpty())
+            && readWholeFile(path, bytes, error))
+            entries.append({.name = name, .bytes = bytes});
+    }
+    return entries;
 }
 
 QStringList archivedFiles(const QString &dataFolder)
@@ -450,7 +463,7 @@ int Arhiv(const AppFolders &folders, ArchiveProgress *progress, const QDate &tod
     const int slot = first ? 1 : ArhivaDatum(readSlotDates(folders), today);
     DiskError error;
     switch (writeArchive(folders.dataFolder(), folders.archiveSlotPath(slot), progress, error, Compression::Deflate,
-                         registerEntries(folders))) {
+                         programFileEntries(folders))) {
     case ArchiveOutcome::Written:
         break;
     case ArchiveOutcome::Cancelled:

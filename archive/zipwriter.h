@@ -40,8 +40,9 @@ ArchiveOutcome writeArchive(const QString &dataFolder, const QString &target, Ar
                             DiskError &error, Compression compression = Compression::Deflate,
                             const QList<ExtraEntry> &extras = {});
 
-// The company register as an entry of its own, none when there is no register.
-QList<ExtraEntry> registerEntries(const AppFolders &folders);
+// The company register, postavke.ini and the saved column mappings, each an
+// entry of its own under the register's folder; those missing are left out.
+QList<ExtraEntry> programFileEntries(const AppFolders &folders);
 
 // Copies an archive that writeArchive wrote (so read back whole), with its
 // last-write time: to a temporary file beside the target, synced, read back

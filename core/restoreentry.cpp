@@ -60,6 +60,17 @@ QString registerEntryName()
     return QLatin1String(kRegisterFolderName) + QStringLiteral("/nk_drustva_txt.txt");
 }
 
+QString programFilePath(const QString &entryName)
+{
+    const QString folder = QLatin1String(kRegisterFolderName) + QLatin1Char('/');
+    if (!entryName.startsWith(folder) || entryName == registerEntryName())
+        return {};
+    const QString path = judgeEntry(entryName.mid(folder.size()), EntryKind::File).path;
+    const bool mapping = path.startsWith(QStringLiteral("Uvoz iz tablice/")) && path.count(QLatin1Char('/')) == 2
+                         && path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
+    return path == QLatin1String("postavke.ini") || mapping ? path : QString();
+}
+
 namespace {
 
 constexpr int kRegisterColumns = 5;
@@ -171,7 +182,8 @@ RestorePlan planRestore(const QList<CheckedEntry> &entries)
     QSet<QString> neededFolders;
     for (int index = 0; index < entries.size(); ++index) {
         const CheckedEntry &entry = entries[index];
-        if (entry.name == addedFilesEntryName() || entry.name == registerEntryName())
+        if (entry.name == addedFilesEntryName() || entry.name == registerEntryName()
+            || !programFilePath(entry.name).isEmpty())
             continue;
         const EntryVerdict verdict =
             entry.nameUnreadable ? refusedAs(Refusal::BadName) : judgeEntry(entry.name, entry.kind);

@@ -24,6 +24,13 @@ QString addedFilesEntryName();
 inline constexpr char kRegisterFolderName[] = "_registar";
 QString registerEntryName();
 
+// Beside the register, archives keep there the program's own files that are
+// user work: postavke.ini and the saved column mappings of the table import
+// ("Uvoz iz tablice/<company>/<name>.json"). Their path below the program
+// folder, or empty when the entry is none of them.
+QString programFilePath(const QString &entryName);
+inline constexpr qsizetype kLargestProgramFileBytes = 1 << 20;
+
 // Larger than any register of companies a bookkeeper keeps; a larger entry
 // would hold the next start for seconds.
 inline constexpr qsizetype kLargestRegisterBytes = 4 << 20;

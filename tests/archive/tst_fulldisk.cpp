@@ -176,7 +176,7 @@ void TestFullDisk::archiveOnAFullDisk()
 
     const QString slot = "LumbracPartneri/Raravazo veveve/Arhiva/arhiva_3.fxc";
     QMap<QString, QByteArray> after = programFolderFiles();
-    after.remove("LumbracPartneri/Raravazo veveve/postavke.ini");
+    after.remove("LumbracPartneri/Raravazo veveve/arhiviranje.ini");
     // The next start tells a failed archive: when, why, and the newest slot that reads whole (none here).
     const std::optional<ExitArchiveFailure> told = takeExitArchiveFailure(m_folders);
     QCOMPARE(told.has_value(), !fits);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSettings>
 #include <QTest>
 
 // The restore of the data folder: only files and folders, only inside it,
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void hostileSlotsRestoreTheRest();
     void stagingStaysInTheDataFolder();
     void undoNeverReachesThroughALink();
+    void programFilesComeBackOnlyWhereMissing();
     void leftoversGoAtStartUp();
 
 private:
@@ -557,6 +559,41 @@ void TestRestore::undoNeverReachesThroughALink()
     QCOMPARE(undo.removed, 1);
     QCOMPARE(fileBytes(outside + "/x.txt"), "someone else's");
     QVERIFY(!QFileInfo::exists(data("valute.txt")));
+}
+
+// postavke.ini and the saved column mappings are archived with the books and
+// put back only where missing, as the register is; the undo removes them again.
+void TestRestore::programFilesComeBackOnlyWhereMissing()
+{
+    const QString mapping = m_folders.importMappingsFolder() + "/100/Izvod banke.json";
+    const QString otherMapping = m_folders.importMappingsFolder() + "/100/Ulazni računi.json";
+    QVERIFY(writeBytes(mapping, "{\"naziv\": \"Izvod banke\"}"));
+    QVERIFY(writeBytes(otherMapping, "{\"naziv\": \"Ulazni računi\"}"));
+    QVERIFY(writeBytes(m_folders.settingsPath(), "[DrugaKopija]\nmapa=/media/stick\n"));
+    QVERIFY(writeBytes(data("100_2026_roba_uvoz_v_10.txt"), "book"));
+    QCOMPARE(Arhiv(m_folders, nullptr), 1);
+    QCOMPARE(readZip(m_folders.archiveSlotPath(1))["_registar/Uvoz iz tablice/100/Izvod banke.json"].bytes,
+             "{\"naziv\": \"Izvod banke\"}");
+    QVERIFY(QFile::remove(mapping));
+    QVERIFY(writeBytes(otherMapping, "changed since"));
+    QVERIFY(QFile::remove(m_folders.settingsPath()));
+
+    const RestoreOutcome outcome = SigurKopZamijeni(m_folders, m_folders.archiveSlotPath(1), nullptr);
+
+    QCOMPARE(outcome.status, RestoreOutcome::Status::Restored);
+    QVERIFY(outcome.refused.isEmpty());
+    QCOMPARE(fileBytes(mapping), "{\"naziv\": \"Izvod banke\"}");
+    QCOMPARE(fileBytes(otherMapping), "changed since");
+    QCOMPARE(QSettings(m_folders.settingsPath(), QSettings::IniFormat).value("DrugaKopija/mapa").toString(), "/media/stick");
+    QVERIFY(!QFileInfo::exists(m_folders.programFolder() + "/Data/_registar"));
+    QVERIFY(restoreMessage(outcome, {}).contains("Vraćene su postavke programa i spremljena povezivanja stupaca koji su "
+                                                 "nedostajali (datoteka: 2)."));
+
+    const RestoreOutcome undo = SigurKopZamijeni(m_folders, m_folders.preRestoreArchivePath(), nullptr);
+    QCOMPARE(undo.status, RestoreOutcome::Status::Restored);
+    QVERIFY(!QFileInfo::exists(mapping));
+    QVERIFY(!QFileInfo::exists(m_folders.settingsPath()));
+    QCOMPARE(fileBytes(otherMapping), "changed since");
 }
 
 // Staging lies in the data folder, so each rename stays on its disk.

@@ -138,7 +138,7 @@ void TestSecondCopy::copiesAreWholeAndTheNewest30DatesStay()
     const QByteArray slot = fileBytes(m_folders.archiveSlotPath(1));
     QCOMPARE(fileBytes(stick() + '/' + copyName(kToday)), slot);
     QCOMPARE(readZip(stick() + '/' + copyName(kToday)).keys(),
-             (QStringList{"100_2026_roba_uvoz_v_10.txt", "_registar/nk_drustva_txt.txt"}));
+             (QStringList{"100_2026_roba_uvoz_v_10.txt", "_registar/nk_drustva_txt.txt", "_registar/postavke.ini"}));
     QStringList expected = theUsers + older.mid(0, 29)
                            + QStringList{copyName(kToday), "nadzorne_knjige_2026-12-13.fxc.Xy34Zw"};
     expected.sort();
