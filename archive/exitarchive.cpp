@@ -9,6 +9,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -21,12 +22,15 @@ QString now()
     return QDateTime::currentDateTime().toString(Qt::ISODate);
 }
 
-// Newest first; a slot read back whole when it was written may have been damaged since.
+// By last write, newest first; a slot read back whole when it was written
+// may have been damaged since.
 int newestWholeSlot(const AppFolders &folders)
 {
-    const SlotDates dates = readSlotDates(folders);
-    std::array<int, kSlotCount> order = slotsByDate(dates);
-    std::reverse(order.begin(), order.end());
+    std::array<int, kSlotCount> order{};
+    std::iota(order.begin(), order.end(), 1);
+    std::stable_sort(order.begin(), order.end(), [&folders](int a, int b) {
+        return GetFileDateTime(folders.archiveSlotPath(a)) > GetFileDateTime(folders.archiveSlotPath(b));
+    });
     for (int slot : order)
         if (QFileInfo::exists(folders.archiveSlotPath(slot))
             && checkArchive(folders.archiveSlotPath(slot)).status == ArchiveCheck::Status::Whole)
@@ -80,7 +84,7 @@ QString exitArchiveFailureMessage(const ExitArchiveFailure &failure, const AppFo
                        : QStringLiteral("Pri posljednjem zatvaranju programa (%1) arhiva nije zapisana: %2.\n")
                              .arg(when, failure.cause);
     if (const int slot = newestWholeSlot(folders))
-        text += QStringLiteral("Najnovija ispravna arhiva je %1 od %2.")
+        text += QStringLiteral("Najnovija ispravna arhiva je %1 od %2")
                     .arg(QFileInfo(folders.archiveSlotPath(slot)).fileName(),
                          GetFileDateTime(folders.archiveSlotPath(slot)).toString(QStringLiteral("dd.MM.yyyy.")));
     else
