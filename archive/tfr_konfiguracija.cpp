@@ -351,7 +351,7 @@ void Tfr_konfiguracija::acceptIfConfirmed(const QString &archive, const QString 
 QString restoreQuestion(const QDate &day)
 {
     return QStringLiteral("Vratiti podatke iz arhive od %1? Sadašnji podaci spremaju se i vraćanje se može poništiti.")
-        .arg(day.toString(QStringLiteral("dd.MM.yyyy.")));
+        .arg(day.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 void Tfr_konfiguracija::BitBtn1Click()

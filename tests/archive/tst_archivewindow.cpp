@@ -189,7 +189,7 @@ void TestArchiveWindow::okCancelAndCloseBox()
         });
         QCOMPARE(window.ModalFormKon(), false);
         QVERIFY(stillOpen);
-        QCOMPARE(answerer.texts, QStringList{"Vratiti podatke iz arhive od 10.03.2026.? Sadašnji podaci spremaju se i "
+        QCOMPARE(answerer.texts, QStringList{"Vratiti podatke iz arhive od 10.03.2026? Sadašnji podaci spremaju se i "
                                              "vraćanje se može poništiti."});
     }
     MessageBoxAnswerer answerer({"Da"});
