@@ -23,6 +23,7 @@ int main(int argc, char *argv[])
                      Qt::QueuedConnection);
     program.start.show();
     program.archive.settleCutShortRestore();
+    program.archive.reportExitArchiveFailure();
     program.archive.reportSecondCopyFailure();
     return application.exec();
 }

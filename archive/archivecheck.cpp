@@ -1,9 +1,12 @@
 #include "archivecheck.h"
 
 #include "archiveprogress.h"
+#include "zipdirectory.h"
 #include "zipreading.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,10 +47,40 @@ public:
                 return finish(read_);
             m_result.entries << entry;
         }
-        return finish(Status::Whole);
+        return finish(agreesWithCentralDirectory());
     }
 
 private:
+    // The walk through the local headers met every entry the central
+    // directory names, with the sizes it gives them; an archive without a
+    // single file restores nothing and is no backup.
+    Status agreesWithCentralDirectory()
+    {
+        const CentralDirectory central = readCentralDirectory(m_path);
+        if (!central.fault.isEmpty())
+            return damaged({}, central.fault);
+        if (central.entries.size() != m_result.entries.size())
+            return damaged({}, QStringLiteral("središnji popis navodi %1 zapisa, a u arhivi ih je %2")
+                                   .arg(central.entries.size())
+                                   .arg(m_result.entries.size()));
+        for (qsizetype at = 0; at < central.entries.size(); ++at) {
+            const CheckedEntry &entry = m_result.entries[at];
+            if (entry.kind == EntryKind::File && static_cast<quint64>(entry.size) != central.entries[at].size)
+                return damaged(entry.name, QStringLiteral("veličina se ne slaže sa središnjim popisom zapisa"));
+        }
+        if (std::none_of(m_result.entries.cbegin(), m_result.entries.cend(),
+                         [](const CheckedEntry &entry) { return entry.kind == EntryKind::File; }))
+            return damaged({}, QStringLiteral("u arhivi nema nijedne datoteke"));
+        return Status::Whole;
+    }
+
+    Status damaged(const QString &entry, const QString &why)
+    {
+        m_result.entry = entry;
+        m_result.error = why;
+        return Status::Damaged;
+    }
+
     Status readData(archive *zip, CheckedEntry &entry, qint64 declared)
     {
         m_progress.file(entry.name, 0);
@@ -72,6 +105,8 @@ private:
             if (m_progress.stopped())
                 return Status::Cancelled;
         }
+        if (entry.kind == EntryKind::File && declared > entry.size)
+            return damaged(entry.name, QStringLiteral("podaci su kraći od veličine koju arhiva navodi"));
         return Status::Whole;
     }
 

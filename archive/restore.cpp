@@ -4,7 +4,9 @@
 #include "archiveprogress.h"
 #include "companynumbers.h"
 #include "filewrite.h"
+#include "foldertree.h"
 #include "paths.h"
+#include "secondcopy.h"
 #include "zipreading.h"
 #include "zipwriter.h"
 
@@ -12,12 +14,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QLocale>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <filesystem>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -35,6 +40,20 @@ QString journalPath(const AppFolders &folders)
 {
     return workFolderOf(folders.dataFolder()) + QStringLiteral("/vracanje_u_tijeku");
 }
+
+// The safety copy an undo makes waits here until the undo has finished.
+QString pendingSafetyCopyPath(const AppFolders &folders)
+{
+    return folders.archiveFolder() + QStringLiteral("/arhiva_prije_ponistavanja.fxc");
+}
+
+enum class RestoreJob {
+    Restore,
+    // From the safety copy: removes the files the undone restore added.
+    Undo,
+    // An undo killed among its renames, done again from the same safety copy.
+    FinishUndo,
+};
 
 // libarchive's secure extraction checks paths relative to the working folder.
 class WorkingFolder {
@@ -69,7 +88,10 @@ struct SideEntries {
     // A safety copy's list of the files the undone restore added.
     QByteArray addedFiles;
     bool holdsRegister = false;
+    EntryKind registerKind = EntryKind::File;
     QByteArray registerBytes;
+    // postavke.ini and saved mappings by their path below the program folder.
+    QMap<QString, QByteArray> programFiles;
 };
 
 // Unpacks the planned files of the archive into the staging folder, every
@@ -115,13 +137,22 @@ public:
                 if (!stage(zip.get(), disk.get(), entry, *planned))
                     return false;
             } else if (name == addedFilesEntryName() && !unreadable) {
-                if (!readBytes(zip.get(), name, side.addedFiles))
+                if (!readBytes(zip.get(), name, side.addedFiles, std::numeric_limits<qsizetype>::max()))
                     return false;
             } else if (name == registerEntryName() && !unreadable) {
                 side.registerBytes.clear();
-                if (!readBytes(zip.get(), name, side.registerBytes))
+                // One byte past the limit tells that it is too large.
+                if (!readBytes(zip.get(), name, side.registerBytes, kLargestRegisterBytes + 1))
                     return false;
                 side.holdsRegister = true;
+                side.registerKind = kindOf(entry);
+            } else if (const QString path = programFilePath(name); !path.isEmpty() && !unreadable
+                                                                   && kindOf(entry) == EntryKind::File) {
+                QByteArray bytes;
+                if (!readBytes(zip.get(), name, bytes, kLargestProgramFileBytes + 1))
+                    return false;
+                if (bytes.size() <= kLargestProgramFileBytes)
+                    side.programFiles.insert(path, bytes);
             }
         }
         if (archive_write_close(disk.get()) != ARCHIVE_OK)
@@ -135,6 +166,8 @@ private:
     {
         const qint64 size = archive_entry_size(entry);
         setDiskPath(entry, relative);
+        // The file gets the bytes read, never the length a header claims.
+        archive_entry_unset_size(entry);
         if (archive_write_header(disk, entry) != ARCHIVE_OK)
             return failed(Status::StagingFailed, relative, diskError(disk));
         m_progress.file(relative, 0);
@@ -156,15 +189,15 @@ private:
         return true;
     }
 
-    bool readBytes(archive *zip, const QString &name, QByteArray &bytes)
+    bool readBytes(archive *zip, const QString &name, QByteArray &bytes, qsizetype most)
     {
         const void *block = nullptr;
         size_t length = 0;
         la_int64_t offset = 0;
-        for (int read; (read = archive_read_data_block(zip, &block, &length, &offset)) != ARCHIVE_EOF;) {
+        for (int read; bytes.size() < most && (read = archive_read_data_block(zip, &block, &length, &offset)) != ARCHIVE_EOF;) {
             if (read != ARCHIVE_OK)
                 return failed(Status::ArchiveDamaged, name, diskError(zip));
-            bytes.append(static_cast<const char *>(block), static_cast<qsizetype>(length));
+            bytes.append(static_cast<const char *>(block), qMin(static_cast<qsizetype>(length), most - bytes.size()));
         }
         return true;
     }
@@ -184,6 +217,21 @@ private:
     ProgressSink m_progress;
     RestoreOutcome &m_outcome;
 };
+
+// A file staged or restored under a path the system cannot open would be
+// written nowhere and its folders left for nothing to remove: such entries
+// are refused before anything is unpacked. Staging is the deeper of the two.
+void refuseDeepPaths(RestorePlan &plan, const QList<CheckedEntry> &entries, const QString &stagingPrefix)
+{
+    const qsizetype prefix = QFile::encodeName(stagingPrefix).size();
+    plan.files.removeIf([&](const PlannedFile &file) {
+        if (prefix + QFile::encodeName(file.path).size() <= longestPathBytes())
+            return false;
+        plan.refused.append({entries[file.index].name, Refusal::PathTooLong});
+        plan.bytes -= entries[file.index].size;
+        return true;
+    });
+}
 
 // The folders of a path below the data folder, made where missing; false
 // when one of them is a link or a file, which could lead elsewhere.
@@ -255,27 +303,87 @@ void moveIntoDataFolder(const QString &staging, const RestorePlan &plan, const Q
     }
 }
 
-// The files of an undone restore's list that it added; each is removed if
-// it is still a file (a folder or a name that could lead out stays).
+// Whether the folders of a path below the data folder, as far as they
+// exist, are real folders: a link or a file on the way could lead out.
+bool noLinkOnTheWay(const QString &dataFolder, const QString &relativePath)
+{
+    QString folder = dataFolder;
+    const QStringList parts = relativePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype part = 0; part + 1 < parts.size(); ++part) {
+        folder += QLatin1Char('/') + parts[part];
+        const QFileInfo info(folder);
+        if (info.isSymLink() || (info.exists() && !info.isDir()))
+            return false;
+        if (!info.exists())
+            return true;
+    }
+    return true;
+}
+
+// The files of an undone restore's list that it added; each is removed only
+// while it is a regular file reached without a link.
 int removeAddedFiles(const QString &dataFolder, const QByteArray &list)
 {
     int removed = 0;
     for (const QString &line : QString::fromUtf8(list).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QString relative = restorablePath(line, EntryKind::File);
         const QFileInfo added(dataFolder + QLatin1Char('/') + relative);
-        if (!relative.isEmpty() && (added.isFile() || added.isSymLink()) && QFile::remove(added.filePath()))
+        if (!relative.isEmpty() && noLinkOnTheWay(dataFolder, relative) && added.isFile() && !added.isSymLink()
+            && QFile::remove(added.filePath()))
             ++removed;
     }
     return removed;
 }
 
+// The files the restore will create: none is there yet, and the renames
+// will reach its place without a link.
 QByteArray addedFilesList(const RestorePlan &plan, const QString &dataFolder)
 {
     QByteArray list;
     for (const PlannedFile &file : plan.files)
-        if (!isThere(dataFolder + QLatin1Char('/') + file.path))
+        if (!isThere(dataFolder + QLatin1Char('/') + file.path) && noLinkOnTheWay(dataFolder, file.path))
             list += file.path.toUtf8() + '\n';
     return list;
+}
+
+// The program files of the archive that the program lacks: they are put in
+// place, as the register is where there is none, and the undo removes them.
+QStringList missingProgramFiles(const AppFolders &folders, const SideEntries &side)
+{
+    QStringList missing;
+    for (const QString &path : side.programFiles.keys())
+        if (!isThere(folders.programFolder() + QLatin1Char('/') + path) && noLinkOnTheWay(folders.programFolder(), path))
+            missing << path;
+    return missing;
+}
+
+void putProgramFiles(const AppFolders &folders, const QStringList &missing, const SideEntries &side,
+                     RestoreOutcome &outcome)
+{
+    for (const QString &path : missing) {
+        const QString target = folders.programFolder() + QLatin1Char('/') + path;
+        QString error;
+        if (QDir().mkpath(QFileInfo(target).path()) && saveFileAtomically(target, side.programFiles.value(path), error)) {
+            ++outcome.programFilesRestored;
+            if (target == folders.settingsPath())
+                forgetSecondCopyNotes(folders);
+        } else
+            outcome.failed.append({.path = target, .error = {.text = error}});
+    }
+}
+
+// Those an undone restore put in place, listed in its safety copy.
+int removeProgramFiles(const AppFolders &folders, const QByteArray &addedFiles)
+{
+    int removed = 0;
+    for (const QByteArray &line : addedFiles.split('\n')) {
+        const QString path = programFilePath(QString::fromUtf8(line));
+        const QFileInfo added(folders.programFolder() + QLatin1Char('/') + path);
+        if (!path.isEmpty() && noLinkOnTheWay(folders.programFolder(), path) && added.isFile() && !added.isSymLink()
+            && QFile::remove(added.filePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 // What the restore does with the program's company register.
@@ -284,6 +392,7 @@ struct RegisterChange {
     Action action = Action::Leave;
     QByteArray bytes = {};
     RestoreOutcome::Register outcome = RestoreOutcome::Register::NotInArchive;
+    QString problem = {};
 };
 
 bool listsRegister(const QByteArray &addedFiles)
@@ -307,6 +416,8 @@ RegisterChange planRegisterChange(const AppFolders &folders, bool undoing, const
     }
     if (!side.holdsRegister)
         return {};
+    if (const QString problem = registerEntryProblem(side.registerKind, side.registerBytes); !problem.isEmpty())
+        return {.outcome = Register::Refused, .problem = problem};
     QByteArray current;
     QString error;
     if (QFileInfo(folders.registerPath()).isFile() && readWholeFile(folders.registerPath(), current, error)
@@ -357,9 +468,11 @@ QString libraryText(const DiskError &error)
     return error.text.isEmpty() ? QString() : QStringLiteral("\n(") + error.text + QLatin1Char(')');
 }
 
-QString registerText(RestoreOutcome::Register companyRegister)
+QString registerText(RestoreOutcome::Register companyRegister, const QString &problem)
 {
     switch (companyRegister) {
+    case RestoreOutcome::Register::Refused:
+        return QStringLiteral("\nRegistar društava iz sigurnosne kopije nije vraćen: ") + problem + QLatin1Char('.');
     case RestoreOutcome::Register::NotInArchive:
         break;
     case RestoreOutcome::Register::Restored:
@@ -391,91 +504,164 @@ Status statusOf(ArchiveCheck::Status check)
     return Status::Restored;
 }
 
-RestoreOutcome restore(const AppFolders &folders, const QString &archivePath, ArchiveProgress *progress)
+// The journal names the archive, the job and how far it got, so that the
+// next start can tell what a killed restore left.
+QByteArray journalText(const CutShortRestore &journal)
+{
+    return journal.archive.toUtf8() + '\n' + (journal.job == CutShortRestore::Job::Undo ? "ponistavanje" : "vracanje")
+           + '\n' + (journal.phase == CutShortRestore::Phase::Renaming ? "zamjena" : "priprema") + '\n';
+}
+
+struct StagingRemoved {
+    QString folder;
+    ~StagingRemoved() { removeFolderTree(folder); }
+};
+
+struct JournalForgotten {
+    const AppFolders &folders;
+    ~JournalForgotten() { forgetCutShortRestore(folders); }
+};
+
+bool writeJournal(const AppFolders &folders, const CutShortRestore &journal, RestoreOutcome &outcome)
+{
+    QString error;
+    if (saveFileAtomically(journalPath(folders), journalText(journal), error) && syncFolderOf(journalPath(folders)))
+        return true;
+    outcome.status = Status::SafetyCopyFailed;
+    outcome.error = {.code = EIO, .text = error};
+    return false;
+}
+
+// Before anything is written: the data folder as it is now, with the list of
+// the files this restore will add, so that it can be undone. An undo keeps
+// the safety copy it restores from whole until it has finished: its own copy
+// waits beside it and takes the name only then. Finishing a killed undo
+// makes none, as the data folder is then half one state, half the other.
+bool writeSafetyCopy(const AppFolders &folders, RestoreJob job, const RestorePlan &plan,
+                     const RegisterChange &registerChange, const QStringList &programFiles, ArchiveProgress *progress,
+                     RestoreOutcome &outcome)
+{
+    if (job == RestoreJob::FinishUndo)
+        return true;
+    QByteArray added = addedFilesList(plan, folders.dataFolder());
+    if (registerChange.action != RegisterChange::Action::Leave)
+        added += registerEntryName().toUtf8() + '\n';
+    for (const QString &path : programFiles)
+        added += QLatin1String(kRegisterFolderName).data() + QByteArray("/") + path.toUtf8() + '\n';
+    const QString target = job == RestoreJob::Undo ? pendingSafetyCopyPath(folders) : folders.preRestoreArchivePath();
+    // Stored, not deflated: it only undoes this restore and is replaced by the next one.
+    switch (writeArchive(folders.dataFolder(), target, progress, outcome.error, Compression::Store,
+                         programFileEntries(folders) << ExtraEntry{.name = addedFilesEntryName(), .bytes = added})) {
+    case ArchiveOutcome::Written:
+        return true;
+    case ArchiveOutcome::Cancelled:
+        outcome.status = Status::Cancelled;
+        return false;
+    case ArchiveOutcome::Failed:
+        outcome.status = Status::SafetyCopyFailed;
+        return false;
+    }
+    return false;
+}
+
+// A finished undo can itself be undone: its safety copy takes the place of
+// the one it restored from.
+void keepUndoOfTheUndo(const AppFolders &folders, RestoreJob job)
+{
+    if (job != RestoreJob::Undo)
+        return;
+    std::error_code failed;
+    std::filesystem::rename(QFile::encodeName(pendingSafetyCopyPath(folders)).toStdString(),
+                            QFile::encodeName(folders.preRestoreArchivePath()).toStdString(), failed);
+    syncFolderOf(folders.preRestoreArchivePath());
+}
+
+RestoreOutcome checkedBeforeRestore(const AppFolders &folders, const QString &archivePath, ArchiveProgress *progress,
+                                    ArchiveCheck &check)
 {
     RestoreOutcome outcome;
-    const QString dataFolder = folders.dataFolder();
-    const qint64 dataBytes = archivedBytes(dataFolder);
+    const qint64 limit = restoreSizeLimit(archivedBytes(folders.dataFolder()));
     ProgressShare checking(progress, 0, 35);
-    const ArchiveCheck check = checkArchive(archivePath, &checking, restoreSizeLimit(dataBytes));
+    check = checkArchive(archivePath, &checking, limit);
     outcome.status = statusOf(check.status);
     outcome.file = check.entry;
     outcome.error.text = check.error;
     if (outcome.status == Status::TooLarge) {
         outcome.needed = check.unpackedSize;
-        outcome.available = restoreSizeLimit(dataBytes);
+        outcome.available = limit;
     }
+    return outcome;
+}
+
+RestoreOutcome restore(const AppFolders &folders, const QString &archivePath, RestoreJob job, ArchiveProgress *progress)
+{
+    const QString dataFolder = folders.dataFolder();
+    const CutShortRestore journal{.job = job == RestoreJob::Restore ? CutShortRestore::Job::Restore : CutShortRestore::Job::Undo,
+                                  .phase = CutShortRestore::Phase::Preparing,
+                                  .archive = archivePath};
+    const QString workFolder = workFolderOf(dataFolder);
+    makeWorkFolder(workFolder);
+    // Only a killed restore leaves its journal behind.
+    const JournalForgotten forgottenAtTheEnd{folders};
+    RestoreOutcome outcome;
+    // The killed undo's journal still tells what this one would leave if it died too.
+    if (job != RestoreJob::FinishUndo && !writeJournal(folders, journal, outcome))
+        return outcome;
+    ArchiveCheck check;
+    outcome = checkedBeforeRestore(folders, archivePath, progress, check);
     if (outcome.status != Status::Restored)
         return outcome;
 
-    const RestorePlan plan = planRestore(check.entries);
+    RestorePlan plan = planRestore(check.entries);
+    refuseDeepPaths(plan, check.entries, workFolder + QStringLiteral("/Vracanje-XXXXXX/"));
     outcome.refused = plan.refused;
     const qint64 staging = plan.bytes + kBlock * plan.files.size();
-    const qint64 safetyCopy = dataBytes + kZipOverheadPerFile * (archivedFiles(dataFolder).size() + 1);
-    if (!enoughSpace(folders, staging, safetyCopy, outcome))
+    const qint64 safetyCopy =
+        archivedBytes(dataFolder) + kZipOverheadPerFile * (archivedFiles(dataFolder).size() + 1);
+    if (!enoughSpace(folders, staging, job == RestoreJob::FinishUndo ? 0 : safetyCopy, outcome))
         return outcome;
 
-    const QString workFolder = workFolderOf(dataFolder);
-    makeWorkFolder(workFolder);
     QTemporaryDir stagingFolder(workFolder + QStringLiteral("/Vracanje-XXXXXX"));
     if (!stagingFolder.isValid()) {
         outcome.status = Status::StagingFailed;
         outcome.error = {.code = EACCES, .text = stagingFolder.errorString()};
         return outcome;
     }
+    stagingFolder.setAutoRemove(false);
+    const StagingRemoved removedAtTheEnd{stagingFolder.path()};
     ProgressShare unpacking(progress, 35, 65);
     SideEntries side;
     if (!Unpacker(archivePath, plan, &unpacking, outcome).unpack(stagingFolder.path(), side))
         return outcome;
-    const bool undoing = archivePath == folders.preRestoreArchivePath();
-    const RegisterChange registerChange = planRegisterChange(folders, undoing, side);
-    outcome.companyRegister = registerChange.outcome == RestoreOutcome::Register::Kept ? RestoreOutcome::Register::Kept
-                                                                                       : RestoreOutcome::Register::NotInArchive;
-
-    // Stored, not deflated: it only undoes this restore and is replaced by the next one.
-    QByteArray added = addedFilesList(plan, dataFolder);
-    if (registerChange.action != RegisterChange::Action::Leave)
-        added += registerEntryName().toUtf8() + '\n';
+    const RegisterChange registerChange = planRegisterChange(folders, job != RestoreJob::Restore, side);
+    // Restored or Undone only once the register is written.
+    outcome.companyRegister = registerChange.action == RegisterChange::Action::Leave ? registerChange.outcome
+                                                                                     : RestoreOutcome::Register::NotInArchive;
+    outcome.registerProblem = registerChange.problem;
+    const QStringList programFiles = job == RestoreJob::Restore ? missingProgramFiles(folders, side) : QStringList();
     ProgressShare safetyCopying(progress, 65, 98);
-    switch (writeArchive(dataFolder, folders.preRestoreArchivePath(), &safetyCopying, outcome.error, Compression::Store,
-                         registerEntries(folders) << ExtraEntry{.name = addedFilesEntryName(), .bytes = added})) {
-    case ArchiveOutcome::Written:
-        break;
-    case ArchiveOutcome::Cancelled:
-        outcome.status = Status::Cancelled;
+    if (!writeSafetyCopy(folders, job, plan, registerChange, programFiles, &safetyCopying, outcome))
         return outcome;
-    case ArchiveOutcome::Failed:
-        outcome.status = Status::SafetyCopyFailed;
-        return outcome;
-    }
 
-    QString journalError;
-    if (!saveFileAtomically(journalPath(folders), QFile::encodeName(archivePath), journalError)) {
-        outcome.status = Status::SafetyCopyFailed;
-        outcome.error = {.code = EIO, .text = journalError};
+    CutShortRestore renaming = journal;
+    renaming.phase = CutShortRestore::Phase::Renaming;
+    if (!writeJournal(folders, renaming, outcome))
         return outcome;
-    }
     ProgressShare moving(progress, 98, 100);
     moveIntoDataFolder(stagingFolder.path(), plan, check.entries, dataFolder, &moving, outcome);
     if (registerChange.action != RegisterChange::Action::Leave)
         changeRegister(folders, registerChange, outcome);
-    if (undoing)
-        outcome.removed = removeAddedFiles(dataFolder, side.addedFiles);
+    putProgramFiles(folders, programFiles, side, outcome);
+    if (job != RestoreJob::Restore)
+        outcome.removed = removeAddedFiles(dataFolder, side.addedFiles) + removeProgramFiles(folders, side.addedFiles);
     syncFolderOf(dataFolder + QStringLiteral("/."));
-    forgetCutShortRestore(folders);
+    keepUndoOfTheUndo(folders, job);
     if (!outcome.failed.isEmpty())
         outcome.status = Status::Incomplete;
     return outcome;
 }
 
-} // namespace
-
-qint64 restoreSizeLimit(qint64 dataFolderBytes)
-{
-    return 20 * dataFolderBytes + (qint64(1) << 30);
-}
-
-RestoreOutcome SigurKopZamijeni(const AppFolders &folders, const QString &archivePath, ArchiveProgress *progress)
+RestoreOutcome runRestore(const AppFolders &folders, const QString &archivePath, RestoreJob job, ArchiveProgress *progress)
 {
     RestoreOutcome outcome;
     if (!QFileInfo(folders.dataFolder()).isDir()) {
@@ -489,9 +675,27 @@ RestoreOutcome SigurKopZamijeni(const AppFolders &folders, const QString &archiv
     // One progress window for every step, so that it never closes between them.
     ProgressSink whole(progress);
     whole.overall(0, ArchiveProgress::Phase::Start);
-    outcome = restore(folders, archivePath, progress);
+    outcome = restore(folders, archivePath, job, progress);
     whole.overall(100, ArchiveProgress::Phase::End);
     return outcome;
+}
+
+} // namespace
+
+qint64 restoreSizeLimit(qint64 dataFolderBytes)
+{
+    return 20 * dataFolderBytes + (qint64(1) << 30);
+}
+
+RestoreOutcome SigurKopZamijeni(const AppFolders &folders, const QString &archivePath, ArchiveProgress *progress)
+{
+    const bool undo = QFileInfo(archivePath).absoluteFilePath() == QFileInfo(folders.preRestoreArchivePath()).absoluteFilePath();
+    return runRestore(folders, archivePath, undo ? RestoreJob::Undo : RestoreJob::Restore, progress);
+}
+
+RestoreOutcome finishCutShortUndo(const AppFolders &folders, ArchiveProgress *progress)
+{
+    return runRestore(folders, folders.preRestoreArchivePath(), RestoreJob::FinishUndo, progress);
 }
 
 QString restoreMessage(const RestoreOutcome &outcome, const QString &archivePath)
@@ -508,6 +712,10 @@ QString restoreMessage(const RestoreOutcome &outcome, const QString &archivePath
         return QStringLiteral("Sigurnosna kopija nije ispravna: ") + archive
                + QStringLiteral("\nOdaberite drugu sigurnosnu kopiju. Ništa nije promijenjeno.") + libraryText(outcome.error);
     case Status::ArchiveDamaged:
+        if (outcome.file.isEmpty())
+            return QStringLiteral("Sigurnosna kopija je oštećena: %1 (%2).\nOdaberite drugu sigurnosnu kopiju. Ništa "
+                                  "nije promijenjeno.")
+                .arg(archive, outcome.error.text);
         return QStringLiteral("Sigurnosna kopija je oštećena: zapis „%1” u %2 ne može se pročitati bez greške.\n"
                               "Odaberite drugu sigurnosnu kopiju. Ništa nije promijenjeno.")
                    .arg(outcome.file, archive)
@@ -543,7 +751,11 @@ QString restoreMessage(const RestoreOutcome &outcome, const QString &archivePath
         break;
     }
     text += QStringLiteral("Vraćeno datoteka: %1.").arg(outcome.restored);
-    text += registerText(outcome.companyRegister);
+    text += registerText(outcome.companyRegister, outcome.registerProblem);
+    if (outcome.programFilesRestored > 0)
+        text += QStringLiteral("\nVraćene su postavke programa i spremljena povezivanja stupaca koji su nedostajali "
+                               "(datoteka: %1).")
+                    .arg(outcome.programFilesRestored);
     if (outcome.removed > 0)
         text += QStringLiteral("\nUklonjeno datoteka koje je dodalo poništeno vraćanje: %1.").arg(outcome.removed);
     if (!outcome.refused.isEmpty()) {
@@ -558,17 +770,55 @@ void removeRestoreLeftovers(const AppFolders &folders)
 {
     const QDir workFolder(workFolderOf(folders.dataFolder()));
     for (const QString &staging : workFolder.entryList({QStringLiteral("Vracanje-*")}, QDir::Dirs | QDir::Hidden))
-        QDir(workFolder.filePath(staging)).removeRecursively();
+        removeFolderTree(workFolder.filePath(staging));
     // Where earlier versions staged a restore.
     const QDir programFolder(folders.programFolder());
     for (const QString &staging : programFolder.entryList({QStringLiteral("Vracanje-*")}, QDir::Dirs | QDir::Hidden))
-        QDir(programFolder.filePath(staging)).removeRecursively();
+        removeFolderTree(programFolder.filePath(staging));
     removeLeftTemporaries(folders);
+    // Needed by no journal: a killed undo is finished from the copy it restored from.
+    QFile::remove(pendingSafetyCopyPath(folders));
+}
+
+std::optional<CutShortRestore> cutShortRestore(const AppFolders &folders)
+{
+    QByteArray text;
+    QString error;
+    if (!QFileInfo::exists(journalPath(folders)))
+        return std::nullopt;
+    readWholeFile(journalPath(folders), text, error);
+    const QList<QByteArray> lines = text.split('\n');
+    // Earlier versions kept a journal, the archive's path alone, only for the renames of a restore.
+    return CutShortRestore{.job = lines.value(1) == "ponistavanje" ? CutShortRestore::Job::Undo : CutShortRestore::Job::Restore,
+                           .phase = lines.value(2) == "priprema" ? CutShortRestore::Phase::Preparing
+                                                                 : CutShortRestore::Phase::Renaming,
+                           .archive = QString::fromUtf8(lines.value(0))};
+}
+
+QString cutShortBeforeRenamesMessage(const CutShortRestore &cutShort)
+{
+    return (cutShort.job == CutShortRestore::Job::Undo
+                ? QStringLiteral("Posljednje poništavanje vraćanja nije dovršeno: ")
+                : QStringLiteral("Posljednje vraćanje iz arhive %1 nije dovršeno: ").arg(QDir::toNativeSeparators(cutShort.archive)))
+           + QStringLiteral("program je prekinut prije nego što je zamijenio ijednu datoteku.\nKnjige su kakve su bile "
+                            "prije njega.");
+}
+
+QString cutShortAmongRenamesQuestion(const CutShortRestore &cutShort)
+{
+    if (cutShort.job == CutShortRestore::Job::Undo)
+        return QStringLiteral("Posljednje poništavanje vraćanja nije dovršeno: program je prekinut dok je zamjenjivao "
+                              "datoteke, pa su neke knjige vraćene kakve su bile prije vraćanja, a neke nisu.\n"
+                              "Dovršiti poništavanje?\n(To se može i kasnije, gumbom „Poništi vraćanje” u prozoru "
+                              "Arhiva.)");
+    return QStringLiteral("Posljednje vraćanje iz arhive nije dovršeno: program je prekinut dok je zamjenjivao "
+                          "datoteke, pa su neke knjige vraćene, a neke nisu.\nPoništiti vraćanje i vratiti knjige kakve "
+                          "su bile prije njega?\n(To se može i kasnije, gumbom „Poništi vraćanje” u prozoru Arhiva.)");
 }
 
 bool restoreWasCutShort(const AppFolders &folders)
 {
-    return QFileInfo::exists(journalPath(folders));
+    return cutShortRestore(folders).has_value();
 }
 
 void forgetCutShortRestore(const AppFolders &folders)

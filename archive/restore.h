@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class AppFolders;
 class ArchiveProgress;
 
@@ -36,13 +38,18 @@ struct RestoreOutcome {
         Kept,
         // Undoing a restore put back the register as it was before it.
         Undone,
+        // The archive's register entry is no register: registerProblem says why.
+        Refused,
     };
 
     Status status = Status::Restored;
     Register companyRegister = Register::NotInArchive;
+    QString registerProblem;
     int restored = 0;
     // Files that the undone restore had added, removed again.
     int removed = 0;
+    // postavke.ini and saved column mappings put back where they were missing.
+    int programFilesRestored = 0;
     QList<RefusedEntry> refused;
     // Files whose rename into the data folder failed: they stay as they were.
     QList<FailedFile> failed;
@@ -79,7 +86,27 @@ qint64 restoreSizeLimit(qint64 dataFolderBytes);
 // archives of a restore or an archive that was killed are removed.
 void removeRestoreLeftovers(const AppFolders &folders);
 
-// A restore was killed while it renamed its files: the data folder holds some
-// restored files and some old ones. Forgetting it removes the journal.
+// A restore or an undo the program did not live to finish, as its journal tells.
+struct CutShortRestore {
+    enum class Job { Restore, Undo };
+    // Preparing: killed before it changed the data folder. Renaming: the
+    // data folder holds some files of each state, each file whole.
+    enum class Phase { Preparing, Renaming };
+    Job job = Job::Restore;
+    Phase phase = Phase::Renaming;
+    QString archive;
+};
+std::optional<CutShortRestore> cutShortRestore(const AppFolders &folders);
 bool restoreWasCutShort(const AppFolders &folders);
+// Forgetting it removes the journal.
 void forgetCutShortRestore(const AppFolders &folders);
+
+// Does again an undo that was killed among its renames, from the safety copy
+// it was restoring, which it left whole; makes no safety copy of the half
+// state.
+RestoreOutcome finishCutShortUndo(const AppFolders &folders, ArchiveProgress *progress);
+
+// What the next start says of it: a notice when nothing was changed, else
+// the question whether to undo the restore, or to finish the undo.
+QString cutShortBeforeRenamesMessage(const CutShortRestore &cutShort);
+QString cutShortAmongRenamesQuestion(const CutShortRestore &cutShort);

@@ -1,14 +1,17 @@
 #include "secondcopy.h"
 
+#include "archivecheck.h"
 #include "paths.h"
 #include "zipwriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStorageInfo>
+#include <QSysInfo>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -26,27 +29,25 @@ const QString kNewestKey = kGroup + QStringLiteral("najnovija");
 const QString kFailedWhenKey = kGroup + QStringLiteral("neuspjeh_vrijeme");
 const QString kFailedFolderKey = kGroup + QStringLiteral("neuspjeh_mapa");
 const QString kFailedCauseKey = kGroup + QStringLiteral("neuspjeh_uzrok");
+const QString kIdentityKey = kGroup + QStringLiteral("oznaka");
+const QString kRunningKey = kGroup + QStringLiteral("u_tijeku");
 
 constexpr int kLeftTemporaryAgeSeconds = 3600;
-
-const QRegularExpression &copyName()
-{
-    static const QRegularExpression name(QStringLiteral("^nadzorne_knjige_(\\d{4}-\\d{2}-\\d{2})\\.fxc$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    return name;
-}
 
 struct DatedCopy {
     QDate day;
     QString name;
 };
 
-// Newest first.
-QList<DatedCopy> datedCopies(const QDir &folder)
+// This identity's copies, newest first.
+QList<DatedCopy> datedCopies(const QDir &folder, const QString &identity)
 {
+    const QRegularExpression copyName(QStringLiteral("^nadzorne_knjige_") + QRegularExpression::escape(identity)
+                                          + QStringLiteral("_(\\d{4}-\\d{2}-\\d{2})\\.fxc$"),
+                                      QRegularExpression::CaseInsensitiveOption);
     QList<DatedCopy> copies;
     for (const QString &name : folder.entryList(QDir::Files)) {
-        const QRegularExpressionMatch match = copyName().match(name);
+        const QRegularExpressionMatch match = copyName.match(name);
         const QDate day = match.hasMatch() ? QDate::fromString(match.captured(1), Qt::ISODate) : QDate();
         if (day.isValid())
             copies.append({.day = day, .name = name});
@@ -55,17 +56,31 @@ QList<DatedCopy> datedCopies(const QDir &folder)
     return copies;
 }
 
-void removeOlderCopies(const QDir &folder, const QList<DatedCopy> &newestFirst)
+// The copy just written counts first, whatever the dates of the others (a
+// clock set wrong leaves copies dated in the future).
+void removeOlderCopies(const QDir &folder, const QList<DatedCopy> &newestFirst, const QString &justWritten)
 {
-    for (qsizetype at = kSecondCopyDays; at < newestFirst.size(); ++at)
-        QFile::remove(folder.filePath(newestFirst[at].name));
+    qsizetype kept = 1;
+    for (const DatedCopy &copy : newestFirst) {
+        if (copy.name == justWritten)
+            continue;
+        if (kept < kSecondCopyDays)
+            ++kept;
+        else
+            QFile::remove(folder.filePath(copy.name));
+    }
+}
+
+bool readsBackWhole(const QString &copy)
+{
+    return QFileInfo(copy).isFile() && checkArchive(copy).status == ArchiveCheck::Status::Whole;
 }
 
 // Another computer may be writing its copy into the same network folder now.
 void removeLeftTemporaries(const QDir &folder)
 {
     static const QRegularExpression leftBehind(
-        QStringLiteral("^nadzorne_knjige_\\d{4}-\\d{2}-\\d{2}\\.fxc\\.[A-Za-z0-9]{6}$"));
+        QStringLiteral("^nadzorne_knjige_([A-Za-z0-9-]+_)?\\d{4}-\\d{2}-\\d{2}\\.fxc\\.[A-Za-z0-9]{6}$"));
     const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-kLeftTemporaryAgeSeconds);
     for (const QFileInfo &file : folder.entryInfoList(QDir::Files | QDir::Hidden))
         if (leftBehind.match(file.fileName()).hasMatch() && file.lastModified() < longAgo)
@@ -99,6 +114,7 @@ void remember(const AppFolders &folders, const QString &folder, const SecondCopy
         settings.setValue(kNewestKey, result.newest.toString(Qt::ISODate));
     else if (result.folderRead)
         settings.remove(kNewestKey);
+    settings.remove(kRunningKey);
     if (result.made) {
         settings.remove(kFailedWhenKey);
         settings.remove(kFailedFolderKey);
@@ -112,13 +128,29 @@ void remember(const AppFolders &folders, const QString &folder, const SecondCopy
 
 } // namespace
 
-QString secondCopyName(const QDate &day)
+QString secondPlaceIdentity(const AppFolders &folders)
 {
-    return QStringLiteral("nadzorne_knjige_") + day.toString(Qt::ISODate) + QStringLiteral(".fxc");
+    QSettings settings(folders.settingsPath(), QSettings::IniFormat);
+    const QString kept = settings.value(kIdentityKey).toString();
+    static const QRegularExpression wellFormed(QStringLiteral("^[A-Za-z0-9-]{1,40}$"));
+    if (wellFormed.match(kept).hasMatch())
+        return kept;
+    QString computer = QSysInfo::machineHostName().left(24);
+    computer.removeIf([](QChar c) { return !(c.isLetterOrNumber() && c.unicode() < 0x80) && c != QLatin1Char('-'); });
+    const QString identity = (computer.isEmpty() ? QStringLiteral("racunalo") : computer) + QLatin1Char('-')
+                             + QString::number(QRandomGenerator::global()->bounded(0x1000000), 16).rightJustified(6, u'0');
+    settings.setValue(kIdentityKey, identity);
+    return identity;
+}
+
+QString secondCopyName(const QString &identity, const QDate &day)
+{
+    return QStringLiteral("nadzorne_knjige_") + identity + QLatin1Char('_') + day.toString(Qt::ISODate)
+           + QStringLiteral(".fxc");
 }
 
 SecondCopyResult copyToSecondPlace(const QString &archive, const QString &folder, const QString &diskRoot,
-                                   const QDate &today)
+                                   const QString &identity, const QDate &today)
 {
     SecondCopyResult result;
     const QDir place(folder);
@@ -131,10 +163,15 @@ SecondCopyResult copyToSecondPlace(const QString &archive, const QString &folder
         return result;
     }
     removeLeftTemporaries(place);
-    result.made = copyArchive(archive, place.filePath(secondCopyName(today)), true, result.error);
-    const QList<DatedCopy> copies = datedCopies(place);
-    if (result.made)
-        removeOlderCopies(place, copies);
+    const QString name = secondCopyName(identity, today);
+    result.made = copyArchive(archive, place.filePath(name), true, result.error);
+    if (result.made) {
+        removeOlderCopies(place, datedCopies(place, identity), name);
+        result.made = readsBackWhole(place.filePath(name));
+        if (!result.made)
+            result.error = {.code = EIO, .text = QDir::toNativeSeparators(place.filePath(name))};
+    }
+    const QList<DatedCopy> copies = datedCopies(place, identity);
     result.folderRead = true;
     result.newest = copies.isEmpty() ? QDate() : copies.first().day;
     return result;
@@ -206,23 +243,43 @@ void copyOnExit(const AppFolders &folders, int slot, const QDate &today, std::ch
         return;
     }
     const QString archive = folders.archiveSlotPath(slot);
-    const QString diskRoot = QSettings(folders.settingsPath(), QSettings::IniFormat).value(kDiskRootKey).toString();
+    const QString identity = secondPlaceIdentity(folders);
+    QString diskRoot;
+    {   // Until remember() clears it, the next start knows this copy was cut short.
+        QSettings settings(folders.settingsPath(), QSettings::IniFormat);
+        diskRoot = settings.value(kDiskRootKey).toString();
+        settings.setValue(kRunningKey, QDateTime::currentDateTime().toString(Qt::ISODate));
+    }
     const SecondCopyResult result = withinTimeLimit(
-        [archive, folder, diskRoot, today] { return copyToSecondPlace(archive, folder, diskRoot, today); }, limit);
+        [archive, folder, diskRoot, identity, today] {
+            return copyToSecondPlace(archive, folder, diskRoot, identity, today);
+        },
+        limit);
     remember(folders, folder, result, causeOf(result.error));
+}
+
+void forgetSecondCopyNotes(const AppFolders &folders)
+{
+    QSettings settings(folders.settingsPath(), QSettings::IniFormat);
+    for (const QString &key : {kNewestKey, kFailedWhenKey, kFailedFolderKey, kFailedCauseKey, kIdentityKey, kRunningKey})
+        settings.remove(key);
 }
 
 std::optional<SecondCopyFailure> takeSecondCopyFailure(const AppFolders &folders)
 {
     QSettings settings(folders.settingsPath(), QSettings::IniFormat);
-    if (!settings.contains(kFailedCauseKey))
+    const bool killed = settings.contains(kRunningKey);
+    if (!settings.contains(kFailedCauseKey) && !killed)
         return std::nullopt;
     SecondCopyFailure failure{
-        .when = QDateTime::fromString(settings.value(kFailedWhenKey).toString(), Qt::ISODate),
-        .folder = settings.value(kFailedFolderKey).toString(),
-        .cause = settings.value(kFailedCauseKey).toString(),
+        .when = QDateTime::fromString(settings.value(killed ? kRunningKey : kFailedWhenKey).toString(), Qt::ISODate),
+        .folder = killed ? settings.value(kFolderKey).toString() : settings.value(kFailedFolderKey).toString(),
+        .cause = killed ? QStringLiteral("Program je prekinut dok je spremao kopiju")
+                        : settings.value(kFailedCauseKey).toString(),
         .newest = QDate::fromString(settings.value(kNewestKey).toString(), Qt::ISODate),
+        .identity = settings.value(kIdentityKey).toString(),
     };
+    settings.remove(kRunningKey);
     settings.remove(kFailedWhenKey);
     settings.remove(kFailedFolderKey);
     settings.remove(kFailedCauseKey);
@@ -237,7 +294,7 @@ QString secondCopyFailureMessage(const SecondCopyFailure &failure)
                             QDir::toNativeSeparators(failure.folder), failure.cause);
     if (failure.newest.isValid())
         text += QStringLiteral("Najnovija kopija u toj mapi je od %1 (%2).")
-                    .arg(croatianDate(failure.newest), secondCopyName(failure.newest));
+                    .arg(croatianDate(failure.newest), secondCopyName(failure.identity, failure.newest));
     else
         text += QStringLiteral("U toj mapi nema nijedne kopije.");
     text += QStringLiteral("\nKopija se ponovno pokušava pri svakom zatvaranju programa.");

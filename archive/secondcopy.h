@@ -21,8 +21,13 @@ inline constexpr int kSecondCopyDays = 30;
 // program longer than this.
 inline constexpr std::chrono::seconds kSecondCopyTimeLimit{5};
 
-// "nadzorne_knjige_2026-12-13.fxc"
-QString secondCopyName(const QDate &day);
+// Several data folders (several computers) may name one shared folder: each
+// names its copies with an identity of its own, made once and kept in the
+// program's settings: the computer's name and a random part.
+QString secondPlaceIdentity(const AppFolders &folders);
+
+// "nadzorne_knjige_RACUNALO-1a2b3c_2026-12-13.fxc"
+QString secondCopyName(const QString &identity, const QDate &day);
 
 struct SecondCopyResult {
     bool made = false;
@@ -36,13 +41,15 @@ struct SecondCopyResult {
 
 // Copies the archive into the folder as the day's copy, replacing an earlier
 // copy of the day, through a temporary file that takes the name only when it
-// reads back whole. Then the copies beyond the newest kSecondCopyDays dates
-// go, and so do temporary files that copies killed over an hour ago left.
+// reads back whole. Then, of this identity's copies only, those beyond the
+// newest kSecondCopyDays go, the day's copy always staying, and so do
+// temporary files that copies killed over an hour ago left. Made only when
+// the day's copy is then there and reads back whole.
 // A folder no longer on the disk it was on when chosen (diskRoot, the root
 // of its file system then; empty: not known) is a mount point whose stick
 // or share is gone: nothing is written there.
 SecondCopyResult copyToSecondPlace(const QString &archive, const QString &folder, const QString &diskRoot,
-                                   const QDate &today);
+                                   const QString &identity, const QDate &today);
 
 // Runs the work on a thread of its own and waits no longer than the limit;
 // work still running then is left to end on its own, reported as not done.
@@ -78,7 +85,13 @@ struct SecondCopyFailure {
     QString cause;
     // The newest copy the program knows of there, null when none.
     QDate newest;
+    QString identity;
 };
+
+// A postavke.ini restored from an archive keeps its second place, but what
+// it tells of copies, and the identity of its copies, belong to another time
+// or computer: they are forgotten.
+void forgetSecondCopyNotes(const AppFolders &folders);
 
 // The failure of the last copy, once: reading it forgets it.
 std::optional<SecondCopyFailure> takeSecondCopyFailure(const AppFolders &folders);

@@ -2,12 +2,14 @@
 
 #include "archivecheck.h"
 #include "archiveprogress.h"
+#include "exitarchive.h"
 #include "looks.h"
 #include "messages.h"
 #include "restore.h"
 #include "savedialog.h"
 #include "secondcopy.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
@@ -15,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -37,7 +40,7 @@ const char kInstructions[] =
     "<p>Vraćanje se može jednom poništiti gumbom <b>Poništi vraćanje</b>: on vraća dokumente kakvi su bili prije "
     "posljednjeg vraćanja.</p>"
     "<p>Kopije na istom disku propadaju s diskom. Zato se uz <b>Druga kopija</b> može odabrati USB stick ili mrežna "
-    "mapa: svako zatvaranje programa ostavlja u njoj i kopiju tog dana, <b>nadzorne_knjige_GGGG-MM-DD.fxc</b>, s "
+    "mapa: svako zatvaranje programa ostavlja u njoj i kopiju tog dana, <b>nadzorne_knjige_RAČUNALO_GGGG-MM-DD.fxc</b>, s "
     "knjigama i registrom društava. Takva se kopija, i na novom računalu, vraća gumbom <b>Vrati iz datoteke...</b></p>";
 
 const QString kChecking = QStringLiteral("provjera...");
@@ -72,6 +75,25 @@ private:
 
 const char kDataFolderLabel[] = "[x]\\LumbracPartneri\\Raravazo veveve\\Data";
 
+// A restore may refuse hundreds of entries: the box shows the first lines
+// and keeps the whole text in its scrolling details, never growing taller
+// than the screen.
+void showMessageOfAnyLength(QWidget *parent, const QString &text)
+{
+    constexpr int kMostLines = 15;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() <= kMostLines) {
+        showMessage(parent, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(),
+                    lines.first(kMostLines).join(QLatin1Char('\n'))
+                        + QStringLiteral("\n… i još %1 redaka: cijeli popis je u pojedinostima.").arg(lines.size() - kMostLines),
+                    QMessageBox::Ok, parent);
+    box.setDetailedText(text);
+    box.exec();
+}
+
 QTableWidgetItem *fixedItem(const QString &text)
 {
     auto *item = new QTableWidgetItem(text);
@@ -101,7 +123,6 @@ Tfr_konfiguracija::Tfr_konfiguracija(const AppFolders &folders, ArchiveProgress 
     pages->addTab(buildPage(), QStringLiteral("Sigurnosne kopije"));
     BitBtn1 = new QPushButton(QStringLiteral("OK"));
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
     BitBtn2 = new QPushButton(QStringLiteral("Odustani"));
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     connect(BitBtn1, &QPushButton::clicked, this, &Tfr_konfiguracija::BitBtn1Click);
@@ -117,6 +138,9 @@ Tfr_konfiguracija::Tfr_konfiguracija(const AppFolders &folders, ArchiveProgress 
     // Wider and taller than the seven slots alone needed: the check column,
     // the restore from a file and the second place take their room.
     resize(680, 440);
+    // Enter never replaces the books: no button of this window is pressed by it.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
     FormCreate();
 }
 
@@ -314,17 +338,34 @@ bool Tfr_konfiguracija::ModalFormKon()
     return exec() == QDialog::Accepted;
 }
 
+// A restore replaces books: it starts only once the user has said so, "Ne"
+// being the default. A missing file replaces nothing and is told at once.
+void Tfr_konfiguracija::acceptIfConfirmed(const QString &archive, const QString &question)
+{
+    if (QFileInfo::exists(archive) && !askYesNo(this, question, AnswerByDefault::No))
+        return;
+    m_chosenArchive = archive;
+    accept();
+}
+
+QString restoreQuestion(const QDate &day)
+{
+    return QStringLiteral("Vratiti podatke iz arhive od %1? Sadašnji podaci spremaju se i vraćanje se može poništiti.")
+        .arg(day.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
 void Tfr_konfiguracija::BitBtn1Click()
 {
     const int row = sg_pricuva->currentRow() >= 0 ? sg_pricuva->currentRow() : 0;
-    m_chosenArchive = m_folders.archiveFolder() + QLatin1Char('/') + sg_pricuva->item(row, 2)->text();
-    accept();
+    const QString slot = m_folders.archiveFolder() + QLatin1Char('/') + sg_pricuva->item(row, 2)->text();
+    acceptIfConfirmed(slot, restoreQuestion(GetFileDateTime(slot).date()));
 }
 
 void Tfr_konfiguracija::bt_ponistiClick()
 {
-    m_chosenArchive = m_folders.preRestoreArchivePath();
-    accept();
+    acceptIfConfirmed(m_folders.preRestoreArchivePath(),
+                      QStringLiteral("Poništiti posljednje vraćanje i vratiti podatke kakvi su bili prije njega? "
+                                     "Sadašnji podaci spremaju se i poništavanje se može poništiti."));
 }
 
 void Tfr_konfiguracija::bt_iz_datotekeClick()
@@ -334,10 +375,8 @@ void Tfr_konfiguracija::bt_iz_datotekeClick()
                                      QFileInfo(folder).isDir() ? folder : QDir::homePath(),
                                      QStringLiteral("Sigurnosne kopije (*.fxc);;Sve datoteke (*)"),
                                      QStringLiteral("dlg_vrati_iz_datoteke"));
-    if (path.isEmpty())
-        return;
-    m_chosenArchive = path;
-    accept();
+    if (!path.isEmpty())
+        acceptIfConfirmed(path, restoreQuestion(GetFileDateTime(path).date()));
 }
 
 void Tfr_konfiguracija::bt_odaberiClick()
@@ -373,14 +412,24 @@ void Tfr_konfiguracija::bt_iskljuciClick()
 
 void Tfr_konfiguracija::SigurKopZamijeni()
 {
-    const RestoreOutcome outcome = ::SigurKopZamijeni(m_folders, m_chosenArchive, m_progress);
+    showRestoreOutcome(::SigurKopZamijeni(m_folders, m_chosenArchive, m_progress), m_chosenArchive);
+}
+
+void Tfr_konfiguracija::showRestoreOutcome(const RestoreOutcome &outcome, const QString &archive)
+{
     // The register first: the book reopened next takes its company's name from it.
     if (outcome.companyRegister == RestoreOutcome::Register::Restored
         || outcome.companyRegister == RestoreOutcome::Register::Undone)
         Q_EMIT registerRestored();
     if (outcome.restored > 0 || outcome.removed > 0)
         Q_EMIT dataFolderRestored();
-    showMessage(parentWidget(), restoreMessage(outcome, m_chosenArchive));
+    showMessageOfAnyLength(parentWidget(), restoreMessage(outcome, archive));
+}
+
+void Tfr_konfiguracija::reportExitArchiveFailure()
+{
+    if (const std::optional<ExitArchiveFailure> failure = takeExitArchiveFailure(m_folders))
+        showMessage(parentWidget(), exitArchiveFailureMessage(*failure, m_folders));
 }
 
 void Tfr_konfiguracija::reportSecondCopyFailure()
@@ -392,19 +441,27 @@ void Tfr_konfiguracija::reportSecondCopyFailure()
 void Tfr_konfiguracija::settleCutShortRestore()
 {
     removeRestoreLeftovers(m_folders);
-    if (!restoreWasCutShort(m_folders))
+    const std::optional<CutShortRestore> cutShort = cutShortRestore(m_folders);
+    if (!cutShort)
         return;
-    const bool undo =
-        QFileInfo::exists(m_folders.preRestoreArchivePath())
-        && askYesNo(parentWidget(),
-                    QStringLiteral("Posljednje vraćanje iz arhive nije dovršeno: program je prekinut dok je zamjenjivao "
-                                   "datoteke, pa su neke knjige vraćene, a neke nisu.\nPoništiti vraćanje i vratiti "
-                                   "knjige kakve su bile prije njega?\n(To se može i kasnije, gumbom „Poništi vraćanje” "
-                                   "u prozoru Arhiva.)"));
+    const bool undo = cutShort->job == CutShortRestore::Job::Undo;
+    if (cutShort->phase == CutShortRestore::Phase::Preparing) {
+        forgetCutShortRestore(m_folders);
+        showMessage(parentWidget(), cutShortBeforeRenamesMessage(*cutShort));
+        return;
+    }
+    const QString safetyCopy = m_folders.preRestoreArchivePath();
+    const bool goOn = QFileInfo::exists(safetyCopy) && askYesNo(parentWidget(), cutShortAmongRenamesQuestion(*cutShort));
+    if (!goOn) {
+        forgetCutShortRestore(m_folders);
+        return;
+    }
+    if (undo) {
+        showRestoreOutcome(finishCutShortUndo(m_folders, m_progress), safetyCopy);
+        return;
+    }
     forgetCutShortRestore(m_folders);
-    if (!undo)
-        return;
-    m_chosenArchive = m_folders.preRestoreArchivePath();
+    m_chosenArchive = safetyCopy;
     SigurKopZamijeni();
 }
 
@@ -428,7 +485,7 @@ void Tfr_konfiguracija::showEvent(QShowEvent *event)
 {
     startSlotCheck();
     GridPricuva();
-    // Arrow keys choose a slot at once, and Enter restores it.
+    // Arrow keys choose a slot at once.
     sg_pricuva->setFocus();
     QDialog::showEvent(event);
 }

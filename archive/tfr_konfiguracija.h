@@ -10,6 +10,7 @@
 #include <memory>
 
 class ArchiveProgress;
+struct RestoreOutcome;
 class QThread;
 class QLabel;
 class QPushButton;
@@ -35,6 +36,8 @@ public:
     // At start-up: removes what killed restores left, and when one was
     // killed among its renames says so and offers to undo it.
     void settleCutShortRestore();
+    // At start-up: says once that the last archive on exit failed or was cut short.
+    void reportExitArchiveFailure();
     // At start-up: says once that the last copy to the second place failed.
     void reportSecondCopyFailure();
     void GridPricuva();
@@ -71,6 +74,8 @@ private:
     QWidget *buildPage();
     QLayout *buildSecondPlaceRow();
     void FormCreate();
+    void showRestoreOutcome(const RestoreOutcome &outcome, const QString &archive);
+    void acceptIfConfirmed(const QString &archive, const QString &question);
     void BitBtn1Click();
     void bt_ponistiClick();
     void bt_iz_datotekeClick();
@@ -89,6 +94,9 @@ private:
     std::unique_ptr<QThread> m_slotCheck;
     std::atomic<bool> m_stopSlotCheck = false;
 };
+
+// What the user is asked before a restore from an archive of that day.
+QString restoreQuestion(const QDate &day);
 
 // The instruction text with "[x]" before both folder paths replaced by the
 // application-data folder, shown with the platform's separators.

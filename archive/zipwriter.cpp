@@ -3,6 +3,7 @@
 #include "archivecheck.h"
 #include "archiveprogress.h"
 #include "archiveslots.h"
+#include "exitarchive.h"
 #include "filewrite.h"
 #include "paths.h"
 #include "restoreentry.h"
@@ -339,11 +340,15 @@ QList<ArchivedFile> filesToArchive(const QString &dataFolder)
     return files;
 }
 
-void copySlotIfMissing(const QString &from, const QString &to)
+bool copySlotIfMissing(const QString &from, const QString &to, DiskError &error)
 {
-    DiskError error;
-    if (!QFileInfo::exists(to))
-        copyArchive(from, to, false, error);
+    return QFileInfo::exists(to) || copyArchive(from, to, false, error);
+}
+
+// Why the first archive's copies into the slots that were missing failed.
+QString missingCopiesCause(const QStringList &slotNames, const DiskError &error)
+{
+    return QStringLiteral("prva arhiva nije kopirana u %1 (%2)").arg(slotNames.join(QStringLiteral(", ")), diskCause(error));
 }
 
 } // namespace
@@ -373,13 +378,26 @@ bool copyArchive(const QString &from, const QString &to, bool replace, DiskError
     return out.commitCopyOf(from, error, replace, in.fileTime(QFileDevice::FileModificationTime));
 }
 
-QList<ExtraEntry> registerEntries(const AppFolders &folders)
+QList<ExtraEntry> programFileEntries(const AppFolders &folders)
 {
-    QByteArray bytes;
-    QString error;
-    if (!QFileInfo(folders.registerPath()).isFile() || !readWholeFile(folders.registerPath(), bytes, error))
-        return {};
-    return {{.name = registerEntryName(), .bytes = bytes}};
+    const QDir programFolder(folders.programFolder());
+    QStringList paths{folders.registerPath(), folders.settingsPath()};
+    QDirIterator mappings(folders.importMappingsFolder(), {QStringLiteral("*.json")}, QDir::Files | QDir::NoSymLinks,
+                          QDirIterator::Subdirectories);
+    while (mappings.hasNext())
+        paths << mappings.next();
+    QList<ExtraEntry> entries;
+    for (const QString &path : paths) {
+        QByteArray bytes;
+        QString error;
+        const QString name = path == folders.registerPath()
+                                 ? registerEntryName()
+                                 : QLatin1String(kRegisterFolderName) + QLatin1Char('/') + programFolder.relativeFilePath(path);
+        if (QFileInfo(path).isFile() && (name == registerEntryName() || !programFilePath(name).isEmpty())
+            && readWholeFile(path, bytes, error))
+            entries.append({.name = name, .bytes = bytes});
+    }
+    return entries;
 }
 
 QStringList archivedFiles(const QString &dataFolder)
@@ -428,7 +446,7 @@ ArchiveOutcome writeArchive(const QString &dataFolder, const QString &target, Ar
 void removeLeftTemporaries(const AppFolders &folders)
 {
     static const QRegularExpression leftBehind(
-        QStringLiteral("^(arhiva_[1-7]|arhiva_prije_vracanja)\\.fxc\\.[A-Za-z0-9]{6}$"));
+        QStringLiteral("^(arhiva_[1-7]|arhiva_prije_vracanja|arhiva_prije_ponistavanja)\\.fxc\\.[A-Za-z0-9]{6}$"));
     const QDir archives(folders.archiveFolder());
     for (const QString &name : archives.entryList(QDir::Files | QDir::Hidden | QDir::System))
         if (leftBehind.match(name).hasMatch())
@@ -440,15 +458,26 @@ int Arhiv(const AppFolders &folders, ArchiveProgress *progress, const QDate &tod
     if (!QFileInfo(folders.dataFolder()).isDir() || !QFileInfo(folders.archiveFolder()).isDir())
         return 0;
     removeLeftTemporaries(folders);
+    noteExitArchiveStarted(folders);
     const bool first = !QFileInfo::exists(folders.archiveSlotPath(1));
     const int slot = first ? 1 : ArhivaDatum(readSlotDates(folders), today);
     DiskError error;
-    if (writeArchive(folders.dataFolder(), folders.archiveSlotPath(slot), progress, error, Compression::Deflate,
-                     registerEntries(folders))
-        != ArchiveOutcome::Written)
+    switch (writeArchive(folders.dataFolder(), folders.archiveSlotPath(slot), progress, error, Compression::Deflate,
+                         programFileEntries(folders))) {
+    case ArchiveOutcome::Written:
+        break;
+    case ArchiveOutcome::Cancelled:
+        noteExitArchiveEnded(folders, QStringLiteral("arhiviranje je prekinuto gumbom Cancel"));
         return 0;
-    if (first)
-        for (int copy = 2; copy <= kSlotCount; ++copy)
-            copySlotIfMissing(folders.archiveSlotPath(1), folders.archiveSlotPath(copy));
+    case ArchiveOutcome::Failed:
+        noteExitArchiveEnded(folders, diskCause(error));
+        return 0;
+    }
+    QStringList notCopied;
+    DiskError copyError;
+    for (int copy = 2; first && copy <= kSlotCount; ++copy)
+        if (!copySlotIfMissing(folders.archiveSlotPath(1), folders.archiveSlotPath(copy), copyError))
+            notCopied << QFileInfo(folders.archiveSlotPath(copy)).fileName();
+    noteExitArchiveEnded(folders, notCopied.isEmpty() ? QString() : missingCopiesCause(notCopied, copyError));
     return slot;
 }

@@ -40,8 +40,9 @@ ArchiveOutcome writeArchive(const QString &dataFolder, const QString &target, Ar
                             DiskError &error, Compression compression = Compression::Deflate,
                             const QList<ExtraEntry> &extras = {});
 
-// The company register as an entry of its own, none when there is no register.
-QList<ExtraEntry> registerEntries(const AppFolders &folders);
+// The company register, postavke.ini and the saved column mappings, each an
+// entry of its own under the register's folder; those missing are left out.
+QList<ExtraEntry> programFileEntries(const AppFolders &folders);
 
 // Copies an archive that writeArchive wrote (so read back whole), with its
 // last-write time: to a temporary file beside the target, synced, read back
@@ -53,8 +54,10 @@ bool copyArchive(const QString &from, const QString &to, bool replace, DiskError
 // the data folder. The first archive (no slot 1)
 // goes to slot 1 and is copied, with its date, to every missing slot, each
 // copy read back whole before it takes its name. Nothing happens without a
-// data or archive folder, and every failure is dropped. Temporary files that
-// a killed archive left in the archive folder go first.
+// data or archive folder; a failure never stops the end of the program, but
+// it is noted, and so is an archive that does not live to its end, for the
+// next start to tell. Temporary files that a killed archive left in the
+// archive folder go first.
 // Returns the slot written, 0 when none was.
 int Arhiv(const AppFolders &folders, ArchiveProgress *progress, const QDate &today = QDate::currentDate());
 

@@ -68,6 +68,16 @@ QString AppFolders::settingsPath() const
     return programFolder() + QStringLiteral("/postavke.ini");
 }
 
+QString AppFolders::exitArchiveNotesPath() const
+{
+    return programFolder() + QStringLiteral("/arhiviranje.ini");
+}
+
+QString AppFolders::importMappingsFolder() const
+{
+    return programFolder() + QStringLiteral("/Uvoz iz tablice");
+}
+
 QString AppFolders::importSettingsPath() const
 {
     return programFolder() + QStringLiteral("/karbunica.ini");

@@ -27,11 +27,15 @@ public:
 
     QString registerPath() const;
     QString importSettingsPath() const;
+    // The saved column mappings of the table import, a folder per company.
+    QString importMappingsFolder() const;
     // Where the windows stood and how large they were when the program ended.
     QString windowSettingsPath() const;
     // The program's settings: the second place of the archives and what
     // became of the last copy there.
     QString settingsPath() const;
+    // What became of the last archive on exit: this computer's, never archived.
+    QString exitArchiveNotesPath() const;
     QString archiveSlotPath(int slot) const;
     // The data folder as it was before the last restore, for undoing it.
     QString preRestoreArchivePath() const;

@@ -1,8 +1,12 @@
 #include "restoreentry.h"
 
+#include "cellfile.h"
+#include "textgrid.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -56,6 +60,61 @@ QString registerEntryName()
     return QLatin1String(kRegisterFolderName) + QStringLiteral("/nk_drustva_txt.txt");
 }
 
+QString programFilePath(const QString &entryName)
+{
+    const QString folder = QLatin1String(kRegisterFolderName) + QLatin1Char('/');
+    if (!entryName.startsWith(folder) || entryName == registerEntryName())
+        return {};
+    const QString path = judgeEntry(entryName.mid(folder.size()), EntryKind::File).path;
+    const bool mapping = path.startsWith(QStringLiteral("Uvoz iz tablice/")) && path.count(QLatin1Char('/')) == 2
+                         && path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
+    return path == QLatin1String("postavke.ini") || mapping ? path : QString();
+}
+
+namespace {
+
+constexpr int kRegisterColumns = 5;
+
+// Control characters other than line ends and tabs (and the end-of-file mark
+// old editors leave) are no register text.
+bool holdsBinary(QByteArrayView bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\r' && byte != '\n' && byte != '\t' && byte != 0x1a;
+    });
+}
+
+// Croatian letters in UTF-8 decode as two Windows-1250 characters each.
+bool isUtf8Text(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return true;
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    return !utf8.hasError();
+}
+
+} // namespace
+
+QString registerEntryProblem(EntryKind kind, QByteArrayView bytes)
+{
+    if (kind != EntryKind::File)
+        return QStringLiteral("nije obična datoteka");
+    if (bytes.size() > kLargestRegisterBytes)
+        return QStringLiteral("veći je od %1 MB").arg(kLargestRegisterBytes >> 20);
+    if (holdsBinary(bytes))
+        return QStringLiteral("nije tekstna datoteka");
+    if (isUtf8Text(bytes))
+        return QStringLiteral("zapisan je u kodu UTF-8, a registar se piše u kodnoj stranici Windows-1250");
+    TextGrid companies;
+    if (!readCellBytes(bytes, companies) || companies.columnCount() != kRegisterColumns)
+        return QStringLiteral("nema stupce registra društava");
+    return {};
+}
+
 QString refusalText(Refusal refusal)
 {
     switch (refusal) {
@@ -69,6 +128,8 @@ QString refusalText(Refusal refusal)
         return QStringLiteral("ime ne može biti ime datoteke");
     case Refusal::NameTooLong:
         return QStringLiteral("ime je predugo");
+    case Refusal::PathTooLong:
+        return QStringLiteral("put kroz mape je predug za ovaj sustav");
     case Refusal::WorkFolder:
         return QStringLiteral("mapa je rezervirana za program");
     case Refusal::SameNameLater:
@@ -121,7 +182,8 @@ RestorePlan planRestore(const QList<CheckedEntry> &entries)
     QSet<QString> neededFolders;
     for (int index = 0; index < entries.size(); ++index) {
         const CheckedEntry &entry = entries[index];
-        if (entry.name == addedFilesEntryName() || entry.name == registerEntryName())
+        if (entry.name == addedFilesEntryName() || entry.name == registerEntryName()
+            || !programFilePath(entry.name).isEmpty())
             continue;
         const EntryVerdict verdict =
             entry.nameUnreadable ? refusedAs(Refusal::BadName) : judgeEntry(entry.name, entry.kind);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -23,9 +24,26 @@ QString addedFilesEntryName();
 inline constexpr char kRegisterFolderName[] = "_registar";
 QString registerEntryName();
 
+// Beside the register, archives keep there the program's own files that are
+// user work: postavke.ini and the saved column mappings of the table import
+// ("Uvoz iz tablice/<company>/<name>.json"). Their path below the program
+// folder, or empty when the entry is none of them.
+QString programFilePath(const QString &entryName);
+inline constexpr qsizetype kLargestProgramFileBytes = 1 << 20;
+
+// Larger than any register of companies a bookkeeper keeps; a larger entry
+// would hold the next start for seconds.
+inline constexpr qsizetype kLargestRegisterBytes = 4 << 20;
+
+// Why the archive's register entry cannot become the program's register, in
+// Croatian; empty when it can: a regular file under the size limit whose
+// bytes read as the register's cell file (Windows-1250 text, five columns).
+QString registerEntryProblem(EntryKind kind, QByteArrayView bytes);
+
 // Why an archive entry is not restored.
 enum class Refusal {
-    None, NotAFile, Outside, BadName, NameTooLong, WorkFolder, SameNameLater, FolderInTheWay, FileInTheWay
+    None, NotAFile, Outside, BadName, NameTooLong, PathTooLong, WorkFolder, SameNameLater, FolderInTheWay,
+    FileInTheWay
 };
 
 // The reason in Croatian, as the user reads it after a restore.

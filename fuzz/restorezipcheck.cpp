@@ -2,6 +2,7 @@
 
 #include "paths.h"
 #include "restore.h"
+#include "restoreentry.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -9,8 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QMultiMap>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -73,16 +77,40 @@ struct EntryFree {
     void operator()(archive_entry *e) const { archive_entry_free(e); }
 };
 
+// How the zip is written, as other programs write theirs: an optional first
+// line "!" and one byte whose bits ask for deflate (1), sizes after the data
+// (2), zip64 fields (4), and whose upper bits repeat each file's bytes up to
+// 31 * 512 times, so that sizes pass what 16 bits hold.
+struct ZipStyle {
+    bool deflate = false;
+    bool sizesAfterData = false;
+    bool zip64 = false;
+    int repeats = 1;
+};
+
+ZipStyle styleOf(QByteArrayView &input)
+{
+    if (input.size() < 3 || input[0] != '!' || input[2] != '\n')
+        return {};
+    const auto bits = quint8(input[1]);
+    input = input.sliced(3);
+    return {.deflate = (bits & 1) != 0, .sizesAfterData = (bits & 2) != 0, .zip64 = (bits & 4) != 0,
+            .repeats = 1 + (bits >> 3) * 512};
+}
+
 // One entry per line: the first byte picks a file, a folder, a symbolic or a
 // hard link, the rest is the name; a link's target follows a tab. Entries
 // libarchive refuses to write are left out, as a zip could not hold them.
-// A file holds its own name.
-QByteArray zipOf(QByteArrayView input)
+// A file holds its own name, repeated as the style asks.
+QByteArray zipOf(QByteArrayView input, const ZipStyle &style)
 {
     QByteArray zip;
     const std::unique_ptr<archive, ZipFree> out(archive_write_new());
     archive_write_set_format_zip(out.get());
-    archive_write_set_options(out.get(), "zip:compression=store,zip:hdrcharset=UTF-8");
+    archive_write_set_options(out.get(), style.deflate ? "zip:compression=deflate,zip:hdrcharset=UTF-8"
+                                                       : "zip:compression=store,zip:hdrcharset=UTF-8");
+    if (style.zip64)
+        archive_write_set_options(out.get(), "zip:zip64");
     archive_write_open2(
         out.get(), &zip, nullptr,
         [](archive *, void *buffer, const void *bytes, size_t length) -> la_ssize_t {
@@ -107,24 +135,30 @@ QByteArray zipOf(QByteArrayView input)
             archive_entry_set_symlink_utf8(entry.get(), target.constData());
         if (kind == 3)
             archive_entry_set_hardlink_utf8(entry.get(), target.constData());
-        archive_entry_set_size(entry.get(), kind == 0 ? name.size() : 0);
+        const QByteArray bytes = kind == 0 ? name.repeated(style.repeats) : QByteArray();
+        if (!style.sizesAfterData || kind != 0)
+            archive_entry_set_size(entry.get(), bytes.size());
         if (archive_write_header(out.get(), entry.get()) < ARCHIVE_WARN)
             continue;
         if (kind == 0)
-            archive_write_data(out.get(), name.constData(), size_t(name.size()));
+            archive_write_data(out.get(), bytes.constData(), size_t(bytes.size()));
     }
     archive_write_close(out.get());
     return zip;
 }
 
-// Outside the data folder a restore writes only the copy that undoes it.
+// Outside the data folder a restore writes only the copy that undoes it and
+// the program's own files an archive keeps (register, settings, mappings).
 QString outsideChange(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after,
-                      const QString &dataFolder, const QString &undoCopy)
+                      const QString &dataFolder, const QStringList &programFiles)
 {
     QStringList paths = before.keys() + after.keys();
     paths.removeDuplicates();
     for (const QString &path : paths) {
-        if (before.value(path) == after.value(path) || path == undoCopy)
+        const bool programFile = std::any_of(programFiles.cbegin(), programFiles.cend(), [&path](const QString &file) {
+            return path == file || path.startsWith(file + u'/');
+        });
+        if (before.value(path) == after.value(path) || (programFile && !after.value(path).startsWith("link")))
             continue;
         if (!path.startsWith(dataFolder + u'/'))
             return QStringLiteral("\"%1\" outside the data folder changed: %2 -> %3")
@@ -136,27 +170,31 @@ QString outsideChange(const QMap<QString, QByteArray> &before, const QMap<QStrin
 }
 
 // After the entries, a line of its own "~" and then the damage done to the
-// slot's bytes: three bytes each, an offset (16 bits) and a mask XORed there.
+// slot's bytes: three bytes each, a place (16 bits, a share of the slot's
+// length, so that a large slot's central directory is reached too) and a
+// mask XORed there.
 void damage(QByteArray &zip, QByteArrayView damages)
 {
     if (zip.isEmpty())
         return;
     for (qsizetype i = 0; i + 3 <= damages.size(); i += 3) {
-        const qsizetype at = (quint8(damages[i]) | quint8(damages[i + 1]) << 8) % zip.size();
+        const qsizetype place = quint8(damages[i]) | quint8(damages[i + 1]) << 8;
+        const qsizetype at = place * zip.size() >> 16;
         zip[at] = char(zip[at] ^ damages[i + 2]);
     }
 }
 
 // Every file the restore changed in the data folder holds what an entry of
-// the slot held before the damage: damaged bytes must never be restored.
+// that name held in the slot before the damage: damaged bytes, or a book
+// under another book's name, must never be restored.
 QString damagedBytesRestored(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after,
-                             const QString &dataFolder, const QSet<QByteArray> &contents)
+                             const QString &dataFolder, const QMultiMap<QString, QByteArray> &contents)
 {
     for (auto it = after.begin(); it != after.end(); ++it) {
         if (!it.key().startsWith(dataFolder + u'/') || !it.value().startsWith("file ") || before.value(it.key()) == it.value())
             continue;
-        if (!contents.contains(it.value()))
-            return QStringLiteral("\"%1\" was restored with bytes no entry of the slot held").arg(it.key());
+        if (!contents.values(it.key().mid(dataFolder.size() + 1)).contains(it.value()))
+            return QStringLiteral("\"%1\" was restored with bytes no entry of that name held").arg(it.key());
     }
     return {};
 }
@@ -165,10 +203,11 @@ struct ReadFree {
     void operator()(archive *a) const { archive_read_free(a); }
 };
 
-// What each file entry of the undamaged slot holds, as walk() describes it.
-QSet<QByteArray> slotContents(const QByteArray &zip)
+// What each file entry of the undamaged slot holds, as walk() describes it,
+// by the path it restores to.
+QMultiMap<QString, QByteArray> slotContents(const QByteArray &zip)
 {
-    QSet<QByteArray> contents;
+    QMultiMap<QString, QByteArray> contents;
     const std::unique_ptr<archive, ReadFree> in(archive_read_new());
     archive_read_support_format_zip(in.get());
     if (archive_read_open_memory(in.get(), zip.constData(), size_t(zip.size())) != ARCHIVE_OK)
@@ -180,7 +219,9 @@ QSet<QByteArray> slotContents(const QByteArray &zip)
         char buffer[4096];
         for (la_ssize_t got; (got = archive_read_data(in.get(), buffer, sizeof buffer)) > 0;)
             bytes.append(buffer, got);
-        contents.insert("file " + QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+        const char *name = archive_entry_pathname_utf8(entry);
+        contents.insert(restorablePath(QString::fromUtf8(name ? name : ""), EntryKind::File),
+                        "file " + QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
     }
     return contents;
 }
@@ -197,9 +238,10 @@ QString checkRestore(QByteArrayView input)
     const AppFolders folders(root);
     if (!makeScratchRoot(root, folders))
         return QStringLiteral("the scratch root could not be made");
+    const ZipStyle style = styleOf(input);
     const qsizetype split = QByteArrayView(input).indexOf("\n~\n");
     const QByteArrayView entries = split < 0 ? input : input.first(split);
-    const QByteArray sound = zipOf(entries);
+    const QByteArray sound = zipOf(entries, style);
     QByteArray zip = sound;
     if (split >= 0)
         damage(zip, input.sliced(split + 3));
@@ -213,8 +255,11 @@ QString checkRestore(QByteArrayView input)
     const QDir base(root);
     const QMap<QString, QByteArray> after = walk(root);
     const QString dataFolder = base.relativeFilePath(folders.dataFolder());
-    if (const QString outside = outsideChange(before, after, dataFolder, base.relativeFilePath(folders.preRestoreArchivePath()));
-        !outside.isEmpty())
+    const QStringList programFiles{base.relativeFilePath(folders.preRestoreArchivePath()),
+                                   base.relativeFilePath(folders.registerPath()),
+                                   base.relativeFilePath(folders.settingsPath()),
+                                   base.relativeFilePath(folders.importMappingsFolder())};
+    if (const QString outside = outsideChange(before, after, dataFolder, programFiles); !outside.isEmpty())
         return outside;
     return damagedBytesRestored(before, after, dataFolder, slotContents(sound));
 }

@@ -130,18 +130,19 @@ void TestArchiveFlow::restoreRereadsTheOpenBook()
 
     {   // Odustani keeps the changed book and restores nothing.
         pressOkInArchiveWindow(program);
-        MessageBoxAnswerer answerer({"Odustani"});
+        MessageBoxAnswerer answerer({"Da", "Odustani"});
         QTest::mouseClick(program.entry.bt_arhiva, Qt::LeftButton);
-        QCOMPARE(answerer.texts, QStringList{"Knjiga je promijenjena. Spremiti promjene?"});
+        QCOMPARE(answerer.texts.mid(1), QStringList{"Knjiga je promijenjena. Spremiti promjene?"});
         QCOMPARE(fileBytes(bookPath), saved);
         QCOMPARE(program.book.rowCount(), 4);
     }
     {   // Ne drops the changes; the restored book is what the window holds.
         pressOkInArchiveWindow(program);
-        MessageBoxAnswerer answerer({"Ne"});
+        MessageBoxAnswerer answerer({"Da", "Ne"});
         QTest::mouseClick(program.entry.bt_arhiva, Qt::LeftButton);
-        QCOMPARE(answerer.texts.size(), 2);
-        QVERIFY(answerer.texts[1].startsWith("Vraćeno datoteka: "));
+        QCOMPARE(answerer.texts.size(), 3);
+        QVERIFY(answerer.texts[0].startsWith("Vratiti podatke iz arhive od "));
+        QVERIFY(answerer.texts[2].startsWith("Vraćeno datoteka: "));
         QCOMPARE(fileBytes(bookPath), archived);
         QCOMPARE(program.book.rowCount(), 2);
         QCOMPARE(program.book.cell(3, 1), "Prvi");
@@ -161,7 +162,7 @@ void TestArchiveFlow::restoreRereadsTheOpenBook()
             }
         });
         timer->start(5);
-        MessageBoxAnswerer answerer;
+        MessageBoxAnswerer answerer({"Da"});
         QTest::mouseClick(program.entry.bt_arhiva, Qt::LeftButton);
         QCOMPARE(fileBytes(bookPath), saved);
         QCOMPARE(program.book.rowCount(), 3);
@@ -201,14 +202,14 @@ void TestArchiveFlow::nothingElseStartsWhileARestoreRuns()
     });
     secondClick.start(1);
     pressOkInArchiveWindow(program);
-    MessageBoxAnswerer answerer;
+    MessageBoxAnswerer answerer({"Da"});
     QTest::mouseClick(program.entry.bt_arhiva, Qt::LeftButton);
     secondClick.stop();
 
     QVERIFY(tries > 0);
     QVERIFY(entryDisabled);
     QCOMPARE(requests.count(), 1);
-    QCOMPARE(answerer.texts, QStringList{"Vraćeno datoteka: 4."});
+    QCOMPARE(answerer.texts.mid(1), QStringList{"Vraćeno datoteka: 4."});
     QVERIFY(program.entry.isEnabled());
     QCOMPARE(readZip(folders.preRestoreArchivePath()).size(), 5);
 }
@@ -274,9 +275,9 @@ void TestArchiveFlow::aNewMachineGetsEverythingBackFromOneFile()
     {
         clickInArchiveWindow(program, program.archive.bt_iz_datoteke);
         FileDialogAnswerer files({copy});
-        MessageBoxAnswerer answerer;
+        MessageBoxAnswerer answerer({"Da"});
         QTest::mouseClick(program.entry.bt_arhiva, Qt::LeftButton);
-        QCOMPARE(answerer.texts,
+        QCOMPARE(answerer.texts.mid(1),
                  QStringList{"Vraćeno datoteka: 1.\nRegistar društava vraćen je iz sigurnosne kopije."});
     }
     QCOMPARE(fileBytes(folders.registerPath()), register_);
@@ -286,9 +287,9 @@ void TestArchiveFlow::aNewMachineGetsEverythingBackFromOneFile()
 
     {
         clickInArchiveWindow(program, program.archive.bt_ponisti);
-        MessageBoxAnswerer answerer;
+        MessageBoxAnswerer answerer({"Da"});
         QTest::mouseClick(program.entry.bt_arhiva, Qt::LeftButton);
-        QCOMPARE(answerer.texts, QStringList{"Vraćeno datoteka: 0.\nRegistar društava vraćen je kakav je bio prije "
+        QCOMPARE(answerer.texts.mid(1), QStringList{"Vraćeno datoteka: 0.\nRegistar društava vraćen je kakav je bio prije "
                                              "vraćanja.\nUklonjeno datoteka koje je dodalo poništeno vraćanje: 1."});
     }
     QVERIFY(!QFileInfo::exists(folders.registerPath()));
@@ -315,14 +316,14 @@ void TestArchiveFlow::aPickedFileWithACrcFaultChangesNothing()
 
     clickInArchiveWindow(program, program.archive.bt_iz_datoteke);
     FileDialogAnswerer files({picked});
-    MessageBoxAnswerer answerer;
+    MessageBoxAnswerer answerer({"Da"});
     QTest::mouseClick(program.entry.bt_arhiva, Qt::LeftButton);
 
-    QCOMPARE(answerer.texts.size(), 1);
-    QVERIFY2(answerer.texts[0].startsWith("Sigurnosna kopija je oštećena: zapis „100_2026_roba_uvoz_v_10.txt” u "
+    QCOMPARE(answerer.texts.size(), 2);
+    QVERIFY2(answerer.texts[1].startsWith("Sigurnosna kopija je oštećena: zapis „100_2026_roba_uvoz_v_10.txt” u "
                                           + QDir::toNativeSeparators(picked) + " ne može se pročitati bez greške.\n"
                                           "Odaberite drugu sigurnosnu kopiju. Ništa nije promijenjeno."),
-             qPrintable(answerer.texts[0]));
+             qPrintable(answerer.texts[1]));
     QCOMPARE(filesBelow(folders.programFolder()), before);
 }
 
@@ -339,7 +340,7 @@ void TestArchiveFlow::exitsCopyToTheSecondPlaceAndTheNextStartTellsAFailure()
     QVERIFY(setSecondPlaceFolder(folders, stick));
     const QString book = folders.dataFolder() + "/100_2026_roba_uvoz_v_10.txt";
     QVERIFY(writeBytes(book, "14,2\r\n"));
-    const QString todaysCopy = stick + "/" + secondCopyName(QDate::currentDate());
+    const QString todaysCopy = stick + "/" + secondCopyName(secondPlaceIdentity(folders), QDate::currentDate());
     {
         Program program;
         program.start.show();

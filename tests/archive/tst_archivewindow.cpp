@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void restoreFromAPickedFile();
     void progressWindowPhases();
     void cancelOnlyStopsTheCurrentWork();
+    void longRefusalListScrolls();
 
 private:
     std::unique_ptr<TempDataHome> m_home;
@@ -136,6 +138,7 @@ void TestArchiveWindow::rowsSortedByDateAndCurrentRowKept()
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(4, 1)).center());
     QCOMPARE(grid->currentRow(), 4);
     writeSlot(m_folders, 7, QDate(2026, 1, 1));
+    MessageBoxAnswerer answerer({"Da"});
     QCOMPARE(showAndClose(window, window.BitBtn1), true);
     QCOMPARE(column(grid, 2).first(), "arhiva_7.fxc");
     QCOMPARE(grid->currentRow(), 4);
@@ -164,11 +167,32 @@ void TestArchiveWindow::placeholdersReplaced()
 
 void TestArchiveWindow::okCancelAndCloseBox()
 {
+    for (int slot = 1; slot <= 7; ++slot)
+        writeSlot(m_folders, slot, QDate(2026, 3, 10));
     Tfr_konfiguracija window(m_folders);
     QCOMPARE(window.findChild<QPushButton *>("BitBtn1")->text(), "OK");
     QCOMPARE(window.findChild<QPushButton *>("BitBtn2")->text(), "Odustani");
     QCOMPARE(showAndClose(window, nullptr), false);
     QCOMPARE(showAndClose(window, window.BitBtn2), false);
+    {   // Enter on the list or on OK presses nothing; OK asks first, and the
+        // question's default answer keeps the books.
+        MessageBoxAnswerer answerer;
+        bool stillOpen = false;
+        QTimer::singleShot(0, &window, [&] {
+            QTest::keyClick(window.sg_pricuva, Qt::Key_Return);
+            window.BitBtn1->setFocus();
+            QTest::keyClick(window.BitBtn1, Qt::Key_Enter);
+            QTest::keyClick(&window, Qt::Key_Return);
+            QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+            stillOpen = window.isVisible();
+            QTest::mouseClick(window.BitBtn2, Qt::LeftButton);
+        });
+        QCOMPARE(window.ModalFormKon(), false);
+        QVERIFY(stillOpen);
+        QCOMPARE(answerer.texts, QStringList{"Vratiti podatke iz arhive od 10.03.2026? Sadašnji podaci spremaju se i "
+                                             "vraćanje se može poništiti."});
+    }
+    MessageBoxAnswerer answerer({"Da"});
     QCOMPARE(showAndClose(window, window.BitBtn1), true);
     QCOMPARE(window.chosenArchive(), m_folders.archiveSlotPath(1));
 }
@@ -188,7 +212,9 @@ void TestArchiveWindow::undoButtonFollowsItsFile()
     window.show();
     QVERIFY(undo->isEnabled());
     window.hide();
+    MessageBoxAnswerer answerer({"Da"});
     QCOMPARE(showAndClose(window, undo), true);
+    QVERIFY(answerer.texts.value(0).startsWith("Poništiti posljednje vraćanje"));
     QCOMPARE(window.chosenArchive(), m_folders.preRestoreArchivePath());
 }
 
@@ -285,6 +311,7 @@ void TestArchiveWindow::restoreFromAPickedFile()
         QCOMPARE(files.offered.size(), 1);
     }
     FileDialogAnswerer files({picked});
+    MessageBoxAnswerer answerer({"Da"});
     QCOMPARE(showAndClose(window, window.bt_iz_datoteke), true);
     QCOMPARE(window.chosenArchive(), picked);
 }
@@ -318,6 +345,39 @@ void TestArchiveWindow::cancelOnlyStopsTheCurrentWork()
     QVERIFY(progress.fcArhivaFileProgress("a.txt", 10));
     QVERIFY(progress.fcArhivaOverallProgress(100, ArchiveProgress::Phase::End));
     QVERIFY(!progress.fcArhivaOverallProgress(0, ArchiveProgress::Phase::Start));
+}
+
+
+// Hundreds of refused entries: the box shows a few lines, the details all.
+void TestArchiveWindow::longRefusalListScrolls()
+{
+    QList<CraftedEntry> entries{{.name = "valute.txt", .bytes = "EUR"}};
+    for (int n = 0; n < 300; ++n)
+        entries.append({.name = "../izvan_" + QByteArray::number(n) + ".txt", .bytes = "x"});
+    for (int slot = 1; slot <= 7; ++slot)
+        QVERIFY(writeBytes(m_folders.archiveSlotPath(slot), craftZip(entries)));
+    QVERIFY(QDir().mkpath(m_folders.dataFolder()));
+    Tfr_konfiguracija window(m_folders);
+    {
+        MessageBoxAnswerer answerer({"Da"});
+        QCOMPARE(showAndClose(window, window.BitBtn1), true);
+    }
+    QString shown;
+    QString details;
+    QTimer grab;
+    QObject::connect(&grab, &QTimer::timeout, &window, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            details = box->detailedText();
+            box->accept();
+        }
+    });
+    grab.start(5);
+    window.SigurKopZamijeni();
+    QVERIFY2(shown.count('\n') <= 16, qPrintable(shown));
+    QVERIFY2(shown.startsWith("Vraćeno datoteka: 1.\nOvi zapisi arhive nisu vraćeni:\n"), qPrintable(shown));
+    QVERIFY(details.endsWith("../izvan_299.txt – put vodi izvan mape s knjigama"));
+    QCOMPARE(details.count('\n'), 301);
 }
 
 QTEST_MAIN(TestArchiveWindow)

@@ -1,4 +1,5 @@
 #include "archiveslots.h"
+#include "exitarchive.h"
 #include "paths.h"
 #include "restore.h"
 #include "zipsupport.h"
@@ -175,6 +176,17 @@ void TestFullDisk::archiveOnAFullDisk()
 
     const QString slot = "LumbracPartneri/Raravazo veveve/Arhiva/arhiva_3.fxc";
     QMap<QString, QByteArray> after = programFolderFiles();
+    after.remove("LumbracPartneri/Raravazo veveve/arhiviranje.ini");
+    // The next start tells a failed archive: when, why, and the newest slot that reads whole (none here).
+    const std::optional<ExitArchiveFailure> told = takeExitArchiveFailure(m_folders);
+    QCOMPARE(told.has_value(), !fits);
+    if (!fits) {
+        QCOMPARE(told->cause, "Datoteka je prevelika za disk");
+        QVERIFY(qAbs(told->when.secsTo(QDateTime::currentDateTime())) < 600);
+        const QString message = exitArchiveFailureMessage(*told, m_folders);
+        QVERIFY2(message.startsWith("Pri posljednjem zatvaranju programa (") && message.contains(") arhiva nije zapisana: "
+                 "Datoteka je prevelika za disk.\nNema nijedne ispravne arhive.\n"), qPrintable(message));
+    }
     if (fits) {
         QCOMPARE(readZip(m_folders.archiveSlotPath(kSlotOfToday)).size(), books);
         for (const auto &[name, entry] : readZip(m_folders.archiveSlotPath(kSlotOfToday)).asKeyValueRange())

@@ -1,4 +1,5 @@
 #include "archiveslots.h"
+#include "exitarchive.h"
 #include "killsupport.h"
 #include "paths.h"
 #include "zipsupport.h"
@@ -123,7 +124,15 @@ void TestKilledArchive::aKilledArchiveLeavesTheOldSlotWhole()
                 QVERIFY2(bytes == m_oldSlots[slot - 1] || bytes == newSlot,
                          qPrintable(QString("kill %1: %2 bytes in the slot").arg(kill).arg(bytes.size())));
         }
-        oldSeen += fileBytes(m_folders.archiveSlotPath(kSlotWritten)) == m_oldSlots[kSlotWritten - 1];
+        const bool old = fileBytes(m_folders.archiveSlotPath(kSlotWritten)) == m_oldSlots[kSlotWritten - 1];
+        oldSeen += old;
+        // An archive killed while it wrote the new slot is told at the next start.
+        const bool writing = archiveFolderFiles() != slotFiles;
+        const std::optional<ExitArchiveFailure> told = takeExitArchiveFailure(m_folders);
+        if (old && writing) {
+            QVERIFY2(told && told->cause.isEmpty(), qPrintable(QString("kill %1").arg(kill)));
+            QVERIFY(exitArchiveFailureMessage(*told, m_folders).contains("nije dovršeno"));
+        }
         for (const QString &name : archiveFolderFiles())
             if (!slotFiles.contains(name))
                 temporariesSeen.insert(name);
@@ -131,6 +140,7 @@ void TestKilledArchive::aKilledArchiveLeavesTheOldSlotWhole()
     setSlots();
     QCOMPARE(Arhiv(m_folders, nullptr, kToday), kSlotWritten);
     QCOMPARE(archiveFolderFiles(), slotFiles);
+    QVERIFY(!takeExitArchiveFailure(m_folders));
     qInfo("%d of %d kills left the old slot, the rest the new one; %d temporary files were left and the next archive "
           "removed them",
           oldSeen, kKills, static_cast<int>(temporariesSeen.size()));

@@ -40,13 +40,16 @@ private:
     double m_percent;
 };
 
+// "<data home>|<percent>|<archive>"
 int restoreUntilKilled(const QString &value)
 {
     const QStringList parts = value.split(QLatin1Char('|'));
     const AppFolders folders(parts[0]);
     KillAt kill(parts[1].toDouble());
-    return int(SigurKopZamijeni(folders, folders.archiveSlotPath(1), &kill).status);
+    return int(SigurKopZamijeni(folders, parts[2], &kill).status);
 }
+
+using Phase = CutShortRestore::Phase;
 
 } // namespace
 
@@ -60,8 +63,11 @@ private Q_SLOTS:
     void init();
     void killedRestore_data();
     void killedRestore();
+    void killedUndo_data();
+    void killedUndo();
 
 private:
+    void killChild(const QString &archive, double killAt);
     QString data(const QString &name) const { return m_folders.dataFolder() + '/' + name; }
     QMap<QString, QByteArray> dataFolderFiles() const;
 
@@ -101,33 +107,44 @@ QMap<QString, QByteArray> TestKilledRestore::dataFolderFiles() const
     return files;
 }
 
+void TestKilledRestore::killChild(const QString &archive, double killAt)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildSwitch),
+                       m_folders.appData() + '|' + QString::number(killAt) + '|' + archive);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+}
+
 void TestKilledRestore::killedRestore_data()
 {
     QTest::addColumn<double>("killAt");
-    QTest::addColumn<bool>("cutShort");
+    QTest::addColumn<int>("phase");
 
-    QTest::newRow("checking") << 10.0 << false;
-    QTest::newRow("unpacking") << 50.0 << false;
-    QTest::newRow("safety copy") << 80.0 << false;
-    QTest::newRow("renames") << 99.0 << true;
+    QTest::newRow("checking") << 10.0 << int(Phase::Preparing);
+    QTest::newRow("unpacking") << 50.0 << int(Phase::Preparing);
+    QTest::newRow("safety copy") << 80.0 << int(Phase::Preparing);
+    QTest::newRow("renames") << 99.0 << int(Phase::Renaming);
 }
 
 void TestKilledRestore::killedRestore()
 {
     QFETCH(double, killAt);
-    QFETCH(bool, cutShort);
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kChildSwitch), m_folders.appData() + '|' + QString::number(killAt));
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForFinished(120000));
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QFETCH(int, phase);
+    killChild(m_folders.archiveSlotPath(1), killAt);
 
     const QMap<QString, QByteArray> killed = dataFolderFiles();
     for (const auto &[name, bytes] : killed.asKeyValueRange())
         QVERIFY2(bytes == m_before.value(name) || bytes == m_restored.value(name), qPrintable(name));
-    QCOMPARE(restoreWasCutShort(m_folders), cutShort);
+    const std::optional<CutShortRestore> journal = cutShortRestore(m_folders);
+    QVERIFY(journal);
+    QCOMPARE(journal->job, CutShortRestore::Job::Restore);
+    QCOMPARE(int(journal->phase), phase);
+    QCOMPARE(journal->archive, m_folders.archiveSlotPath(1));
+    const bool cutShort = phase == int(Phase::Renaming);
     if (cutShort) {
         QVERIFY(killed != m_before);
         QVERIFY(killed != m_restored);
@@ -143,6 +160,40 @@ void TestKilledRestore::killedRestore()
         QCOMPARE(undo.status, RestoreOutcome::Status::Restored);
         QVERIFY(!restoreWasCutShort(m_folders));
     }
+    QCOMPARE(dataFolderFiles(), m_before);
+}
+
+void TestKilledRestore::killedUndo_data()
+{
+    killedRestore_data();
+}
+
+// A: the archive restored; B: the books before it. The undo killed in any
+// phase leaves every book A or B whole, and the next start can finish it.
+void TestKilledRestore::killedUndo()
+{
+    QFETCH(double, killAt);
+    QFETCH(int, phase);
+    QCOMPARE(SigurKopZamijeni(m_folders, m_folders.archiveSlotPath(1), nullptr).status, RestoreOutcome::Status::Restored);
+    const QMap<QString, QByteArray> restored = dataFolderFiles();
+    const QByteArray safetyCopy = fileBytes(m_folders.preRestoreArchivePath());
+    killChild(m_folders.preRestoreArchivePath(), killAt);
+
+    for (const auto &[name, bytes] : dataFolderFiles().asKeyValueRange())
+        QVERIFY2(bytes == m_before.value(name) || bytes == restored.value(name), qPrintable(name));
+    QCOMPARE(fileBytes(m_folders.preRestoreArchivePath()), safetyCopy);
+    const std::optional<CutShortRestore> journal = cutShortRestore(m_folders);
+    QVERIFY(journal);
+    QCOMPARE(journal->job, CutShortRestore::Job::Undo);
+    QCOMPARE(int(journal->phase), phase);
+
+    removeRestoreLeftovers(m_folders);
+    QCOMPARE(fileBytes(m_folders.preRestoreArchivePath()), safetyCopy);
+    const RestoreOutcome undo = phase == int(Phase::Renaming)
+                                    ? finishCutShortUndo(m_folders, nullptr)
+                                    : SigurKopZamijeni(m_folders, m_folders.preRestoreArchivePath(), nullptr);
+    QCOMPARE(undo.status, RestoreOutcome::Status::Restored);
+    QVERIFY(!restoreWasCutShort(m_folders));
     QCOMPARE(dataFolderFiles(), m_before);
 }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSettings>
 #include <QTest>
 
 // The restore of the data folder: only files and folders, only inside it,
@@ -22,13 +23,19 @@ private Q_SLOTS:
     void undoPutsBackTheFilesByteForByte();
     void registerComesBackWhereNoneNamesACompany_data();
     void registerComesBackWhereNoneNamesACompany();
+    void registerEntryIsChecked_data();
+    void registerEntryIsChecked();
     void brokenSlotsChangeNothing_data();
     void brokenSlotsChangeNothing();
+    void otherWritersAreRestored_data();
+    void otherWritersAreRestored();
     void stopChangesNothing();
     void missingDataFolder();
     void hostileSlotsRestoreTheRest_data();
     void hostileSlotsRestoreTheRest();
     void stagingStaysInTheDataFolder();
+    void undoNeverReachesThroughALink();
+    void programFilesComeBackOnlyWhereMissing();
     void leftoversGoAtStartUp();
 
 private:
@@ -168,6 +175,10 @@ void TestRestore::undoPutsBackTheFilesByteForByte()
     QCOMPARE(afterUndo, beforeRestore);
 }
 
+using RestoredFiles = QMap<QString, QByteArray>;
+using RefusedEntries = QList<RefusedEntry>;
+Q_DECLARE_METATYPE(CraftedEntry)
+
 namespace {
 
 const QByteArray kArchivedRegister = "5,3\r\n0,1,100\r\n1,1,\x8e" "eljezara \x9aljunka d.o.o.\r\n0,2,101\r\n1,2,Beta\r\n";
@@ -236,6 +247,44 @@ void TestRestore::registerComesBackWhereNoneNamesACompany()
     QCOMPARE(registerBytes(), after);
 }
 
+void TestRestore::registerEntryIsChecked_data()
+{
+    QTest::addColumn<CraftedEntry>("entry");
+    QTest::addColumn<QString>("why");
+
+    const QByteArray name = "_registar/nk_drustva_txt.txt";
+    QTest::newRow("a link") << CraftedEntry{.name = name, .bytes = {}, .type = AE_IFLNK, .symlink = "../../x"}
+                            << "nije obična datoteka";
+    QTest::newRow("binary") << CraftedEntry{.name = name, .bytes = QByteArray("5,2\r\n\x00\x01\x02", 8)}
+                            << "nije tekstna datoteka";
+    QTest::newRow("UTF-8") << CraftedEntry{.name = name, .bytes = "5,2\r\n0,1,100\r\n1,1,Željezara d.o.o.\r\n"}
+                           << "zapisan je u kodu UTF-8, a registar se piše u kodnoj stranici Windows-1250";
+    QTest::newRow("5 MB") << CraftedEntry{.name = name, .bytes = "5,2\r\n0,1,100\r\n1,1," + QByteArray(5 << 20, 'a')}
+                          << "veći je od 4 MB";
+    QTest::newRow("three columns") << CraftedEntry{.name = name, .bytes = "3,2\r\n0,1,100\r\n1,1,Alfa\r\n"}
+                                   << "nema stupce registra društava";
+    QTest::newRow("empty") << CraftedEntry{.name = name, .bytes = {}} << "nema stupce registra društava";
+}
+
+// Where the program has no register, one from an archive that is no
+// register stays out, and the message says why; the books come back.
+void TestRestore::registerEntryIsChecked()
+{
+    QFETCH(CraftedEntry, entry);
+    QFETCH(QString, why);
+    QVERIFY(QFile::remove(m_folders.registerPath()));
+    const QString slot = m_folders.archiveSlotPath(5);
+    QVERIFY(writeBytes(slot, craftZip({{.name = "100_2026_roba_uvoz_v_10.txt", .bytes = "book"}, entry})));
+
+    const RestoreOutcome outcome = SigurKopZamijeni(m_folders, slot, nullptr);
+
+    QCOMPARE(outcome.status, RestoreOutcome::Status::Restored);
+    QCOMPARE(fileBytes(data("100_2026_roba_uvoz_v_10.txt")), "book");
+    QVERIFY(!QFileInfo::exists(m_folders.registerPath()));
+    QCOMPARE(restoreMessage(outcome, slot),
+             "Vraćeno datoteka: 1.\nRegistar društava iz sigurnosne kopije nije vraćen: " + why + ".");
+}
+
 // Slots that must not be restored at all: the data folder keeps every byte
 // and the message says why, naming the damaged entry.
 void TestRestore::brokenSlotsChangeNothing_data()
@@ -272,6 +321,84 @@ void TestRestore::brokenSlotsChangeNothing_data()
     QByteArray liar = craftZip({{.name = "a.txt", .bytes = "prvi"}, {.name = "bomba.txt", .bytes = QByteArray(1 << 20, '\0')}});
     declareSize(liar, "bomba.txt", 1000);
     QTest::newRow("inflates past its size") << liar << tooLarge << "Sigurnosna kopija ";
+
+    const QString broken = "Sigurnosna kopija je oštećena: ";
+    // 100 bytes deflated, sizes after the data (as a writer to a pipe makes
+    // them), the local header claiming 838,860,799 bytes.
+    QByteArray padded = QByteArray::fromHex(
+        "504b0304140008000800000021000000000000000000000000001b0000003130305f323031375f726f62615f75766f7a5f76"
+        "5f31302e7478742b4a4d49cc5630b436323034b72eca4f4ab42e2dcbafb236d4333236d1313553700d0db2aea0100000504b"
+        "07081450bbb32900000064000000504b01021403140008000800000021001450bbb329000000640000001b00000000000000"
+        "000000008001000000003130305f323031375f726f62615f75766f7a5f765f31302e747874504b0506000000000100010049"
+        "000000720000000000");
+    putLittleEndian32(padded, 22, 838860799u);
+    QTest::newRow("short data under a large local size")
+        << padded << damaged << broken + "zapis „100_2017_roba_uvoz_v_10.txt” u ";
+    QByteArray paddedGarbled = padded;
+    paddedGarbled[centralRecordOf(paddedGarbled, "100_2017_roba_uvoz_v_10.txt") + 2] = 'X';
+    QTest::newRow("the same, central directory garbled") << paddedGarbled << damaged << broken;
+    QByteArray renamed = craftZip({{.name = "100_2017_roba_uvoz_v_10.txt", .bytes = "2017"},
+                                   {.name = "100_2016_roba_uvoz_v_10.txt", .bytes = "2016"}},
+                                  true);
+    renamed[renamed.indexOf("100_2017") + 7] = '6';
+    QTest::newRow("a local name unlike the central one") << renamed << damaged << broken;
+    QByteArray resized = craftZip({{.name = "a.txt", .bytes = lines}}, true);
+    putLittleEndian32(resized, centralRecordOf(resized, "a.txt") + 24, 100);
+    QTest::newRow("a central size unlike the data") << resized << damaged << broken;
+    QTest::newRow("an empty zip") << craftZip({}) << damaged << broken;
+    QTest::newRow("folders only") << craftZip({{.name = "stari", .bytes = {}, .type = AE_IFDIR}}) << damaged << broken;
+    QByteArray noEnd = good;
+    noEnd.chop(22);
+    QTest::newRow("no end of the central directory") << noEnd << damaged << broken;
+}
+
+// Zips as other programs write them: zip64 fields, sizes after the data.
+void TestRestore::otherWritersAreRestored_data()
+{
+    QTest::addColumn<QByteArray>("slotBytes");
+    QTest::addColumn<RestoredFiles>("restored");
+
+    const QByteArray book = "knjiga iz drugog programa\r\n";
+    QTest::newRow("Info-ZIP, zip64") << QByteArray::fromHex(
+        "504b03042d000000000015968d5d96cb797bffffffffffffffff1b0030003130305f323032365f726f62615f75766f7a5f76"
+        "5f31302e74787455540900038ae81e6b8ae81e6b75780b000104000000000400000000010010001b000000000000001b0000"
+        "00000000006b6e6a69676120697a20647275676f672070726f6772616d610d0a504b01021e032d000000000015968d5d96cb"
+        "797b1b000000ffffffff1b0024000000000001000000a481000000003130305f323032365f726f62615f75766f7a5f765f31"
+        "302e74787455540500038ae81e6b75780b000104000000000400000000010008001b00000000000000504b06062c00000000"
+        "0000001e032d000000000000000000010000000000000001000000000000006d000000000000008400000000000000504b06"
+        "0700000000f10000000000000001000000504b050600000000010001006d000000ffffffff0000")
+        << RestoredFiles{{"100_2026_roba_uvoz_v_10.txt", book}};
+    QTest::newRow("Info-ZIP from a pipe, sizes after the data") << QByteArray::fromHex(
+        "504b03042d000000000015968d5d96cb797bffffffffffffffff010014002d010010001b000000000000001b000000000000"
+        "006b6e6a69676120697a20647275676f672070726f6772616d610d0a504b01021e032d000000000015968d5d96cb797b1b00"
+        "00001b0000000100000000000000010000008011000000002d504b06062c000000000000001e032d00000000000000000001"
+        "0000000000000001000000000000002f000000000000004e00000000000000504b0607000000007d00000000000000010000"
+        "00504b050600000000010001002f0000004e0000000000")
+        << RestoredFiles{{"-", book}};
+    QTest::newRow("Python, deflated, zip64") << QByteArray::fromHex(
+        "504b03042d0000000800000021003f49e6c8ffffffffffffffff1b0014003130305f323032365f726f62615f75766f7a5f76"
+        "5f31302e747874010010005e010000000000000e00000000000000cbcecbca4c4f54c81ea568410100504b03041400000008"
+        "0013968d5dbf68777507000000050000001200000073746172692f705f726f62615f332e7478742bc82fc82c0600504b0102"
+        "2d032d0000000800000021003f49e6c80e0000005e0100001b00000000000000000000008001000000003130305f32303236"
+        "5f726f62615f75766f7a5f765f31302e747874504b0102140314000000080013968d5dbf6877750700000005000000120000"
+        "00000000000000000080015b00000073746172692f705f726f62615f332e747874504b050600000000020002008900000092"
+        "0000000000")
+        << RestoredFiles{{"100_2026_roba_uvoz_v_10.txt", QByteArray("knjiga ").repeated(50)}, {"stari/p_roba_3.txt", "popis"}};
+}
+
+void TestRestore::otherWritersAreRestored()
+{
+    QFETCH(QByteArray, slotBytes);
+    QFETCH(RestoredFiles, restored);
+    const QString slot = m_folders.archiveSlotPath(3);
+    QVERIFY(writeBytes(slot, slotBytes));
+
+    const RestoreOutcome outcome = SigurKopZamijeni(m_folders, slot, nullptr);
+
+    QVERIFY2(outcome.status == RestoreOutcome::Status::Restored, qPrintable(restoreMessage(outcome, slot)));
+    QCOMPARE(outcome.restored, restored.size());
+    for (auto file = restored.cbegin(); file != restored.cend(); ++file)
+        QCOMPARE(fileBytes(data(file.key())), file.value());
 }
 
 void TestRestore::brokenSlotsChangeNothing()
@@ -323,9 +450,6 @@ void TestRestore::missingDataFolder()
     QVERIFY(!QFileInfo::exists(m_folders.preRestoreArchivePath()));
 }
 
-using RestoredFiles = QMap<QString, QByteArray>;
-using RefusedEntries = QList<RefusedEntry>;
-Q_DECLARE_METATYPE(CraftedEntry)
 
 // Slots of which some entries cannot be restored as they stand: the rest is
 // restored, and each entry left out is named with its reason, none silently.
@@ -374,6 +498,13 @@ void TestRestore::hostileSlotsRestoreTheRest_data()
     QTest::newRow("names in code page 437") << oem
                                             << RestoredFiles{{"aü.txt", "ue"}, {"aä.txt", "ae"}, {"valute.txt", "EUR"}}
                                             << RefusedEntries{{QString("b") + QChar(7) + ".txt", Refusal::BadName}};
+    QByteArray deep;
+    for (int folder = 0; folder < 30; ++folder)
+        deep += QByteArray(200, char('a' + folder % 26)) + '/';
+    QTest::newRow("a path deeper than the system opens") << craftZip({{.name = deep + "x.txt", .bytes = "deep"},
+                                                                     {.name = "valute.txt", .bytes = "EUR"}})
+                                                         << RestoredFiles{{"valute.txt", "EUR"}}
+                                                         << RefusedEntries{{deep + "x.txt", Refusal::PathTooLong}};
     QTest::newRow("a name too long") << craftZip({{.name = QByteArray(256, 'd') + ".txt", .bytes = "long"},
                                                  {.name = "valute.txt", .bytes = "EUR"}})
                                      << RestoredFiles{{"valute.txt", "EUR"}}
@@ -404,6 +535,65 @@ void TestRestore::hostileSlotsRestoreTheRest()
     QVERIFY2(text.startsWith(QString("Vraćeno datoteka: %1.\nOvi zapisi arhive nisu vraćeni:\n").arg(restored.size())),
              qPrintable(text));
     QVERIFY2(text.endsWith(" – " + refusalText(refused.last().refusal)), qPrintable(text));
+}
+
+// A link in the data folder to an outside folder: the restore writes nothing
+// through it, and its undo removes nothing there, even a file made later.
+void TestRestore::undoNeverReachesThroughALink()
+{
+    const QString outside = m_home->path() + "/izvan";
+    QVERIFY(QDir().mkpath(outside));
+    QVERIFY(QFile::link(outside, data("linkdir")));
+    const QString slot = m_folders.archiveSlotPath(2);
+    QVERIFY(writeBytes(slot, craftZip({{.name = "linkdir/x.txt", .bytes = "through the link"},
+                                       {.name = "valute.txt", .bytes = "EUR"}})));
+
+    const RestoreOutcome outcome = SigurKopZamijeni(m_folders, slot, nullptr);
+    QCOMPARE(outcome.restored, 1);
+    QCOMPARE(outcome.refused, (QList<RefusedEntry>{{"linkdir/x.txt", Refusal::FileInTheWay}}));
+    QVERIFY(!QFileInfo::exists(outside + "/x.txt"));
+    QVERIFY(writeBytes(outside + "/x.txt", "someone else's"));
+
+    const RestoreOutcome undo = SigurKopZamijeni(m_folders, m_folders.preRestoreArchivePath(), nullptr);
+    QCOMPARE(undo.status, RestoreOutcome::Status::Restored);
+    QCOMPARE(undo.removed, 1);
+    QCOMPARE(fileBytes(outside + "/x.txt"), "someone else's");
+    QVERIFY(!QFileInfo::exists(data("valute.txt")));
+}
+
+// postavke.ini and the saved column mappings are archived with the books and
+// put back only where missing, as the register is; the undo removes them again.
+void TestRestore::programFilesComeBackOnlyWhereMissing()
+{
+    const QString mapping = m_folders.importMappingsFolder() + "/100/Izvod banke.json";
+    const QString otherMapping = m_folders.importMappingsFolder() + "/100/Ulazni računi.json";
+    QVERIFY(writeBytes(mapping, "{\"naziv\": \"Izvod banke\"}"));
+    QVERIFY(writeBytes(otherMapping, "{\"naziv\": \"Ulazni računi\"}"));
+    QVERIFY(writeBytes(m_folders.settingsPath(), "[DrugaKopija]\nmapa=/media/stick\n"));
+    QVERIFY(writeBytes(data("100_2026_roba_uvoz_v_10.txt"), "book"));
+    QCOMPARE(Arhiv(m_folders, nullptr), 1);
+    QCOMPARE(readZip(m_folders.archiveSlotPath(1))["_registar/Uvoz iz tablice/100/Izvod banke.json"].bytes,
+             "{\"naziv\": \"Izvod banke\"}");
+    QVERIFY(QFile::remove(mapping));
+    QVERIFY(writeBytes(otherMapping, "changed since"));
+    QVERIFY(QFile::remove(m_folders.settingsPath()));
+
+    const RestoreOutcome outcome = SigurKopZamijeni(m_folders, m_folders.archiveSlotPath(1), nullptr);
+
+    QCOMPARE(outcome.status, RestoreOutcome::Status::Restored);
+    QVERIFY(outcome.refused.isEmpty());
+    QCOMPARE(fileBytes(mapping), "{\"naziv\": \"Izvod banke\"}");
+    QCOMPARE(fileBytes(otherMapping), "changed since");
+    QCOMPARE(QSettings(m_folders.settingsPath(), QSettings::IniFormat).value("DrugaKopija/mapa").toString(), "/media/stick");
+    QVERIFY(!QFileInfo::exists(m_folders.programFolder() + "/Data/_registar"));
+    QVERIFY(restoreMessage(outcome, {}).contains("Vraćene su postavke programa i spremljena povezivanja stupaca koji su "
+                                                 "nedostajali (datoteka: 2)."));
+
+    const RestoreOutcome undo = SigurKopZamijeni(m_folders, m_folders.preRestoreArchivePath(), nullptr);
+    QCOMPARE(undo.status, RestoreOutcome::Status::Restored);
+    QVERIFY(!QFileInfo::exists(mapping));
+    QVERIFY(!QFileInfo::exists(m_folders.settingsPath()));
+    QCOMPARE(fileBytes(otherMapping), "changed since");
 }
 
 // Staging lies in the data folder, so each rename stays on its disk.
@@ -445,6 +635,16 @@ void TestRestore::leftoversGoAtStartUp()
     QVERIFY(writeBytes(data("Vracanje-moje/knjiga.txt"), "the user's own"));
     QVERIFY(writeBytes(work + "/x.txt", "never archived"));
     QVERIFY(!archivedFiles(m_folders.dataFolder()).contains(".Raravazo_Veveve/x.txt"));
+    // Staging deeper than any path the system opens, as an earlier version could leave it.
+    QVERIFY(QDir().mkpath(work + "/Vracanje-d4e5f6"));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work + "/Vracanje-d4e5f6"));
+    for (int folder = 0; folder < 30; ++folder) {
+        const QString name(200, QChar('a' + folder));
+        QVERIFY(QDir().mkdir(name) && QDir::setCurrent(name));
+    }
+    QVERIFY(writeBytes("x.txt", "staged deep"));
+    QVERIFY(QDir::setCurrent(previous));
     const QMap<QString, QByteArray> before = programFolderFiles();
 
     removeRestoreLeftovers(m_folders);
@@ -455,6 +655,7 @@ void TestRestore::leftoversGoAtStartUp()
     expected.remove("LumbracPartneri/Raravazo veveve/Arhiva/arhiva_3.fxc.Ab12Cd");
     QCOMPARE(programFolderFiles(), expected);
     QVERIFY(!QFileInfo::exists(work + "/Vracanje-a1b2c3"));
+    QVERIFY(!QFileInfo::exists(work + "/Vracanje-d4e5f6"));
 }
 
 QTEST_GUILESS_MAIN(TestRestore)

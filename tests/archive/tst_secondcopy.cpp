@@ -58,7 +58,7 @@ int copyAndExit(const QString &appData)
     announceReady();
     QElapsedTimer clock;
     clock.start();
-    const bool made = copyToSecondPlace(folders.archiveSlotPath(1), appData + "/stick", {}, kToday).made;
+    const bool made = copyToSecondPlace(folders.archiveSlotPath(1), appData + "/stick", {}, "racunalo-1", kToday).made;
     std::printf("%lld\n", static_cast<long long>(clock.nsecsElapsed()));
     return made ? 0 : 1;
 }
@@ -75,6 +75,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void copiesAreWholeAndTheNewest30DatesStay();
+    void copiesDatedInTheFutureKeepTodays();
+    void twoDataFoldersShareOnePlace();
     void aPlaceThatFailsIsToldAtTheNextStart_data();
     void aPlaceThatFailsIsToldAtTheNextStart();
     void aHangingPlaceDoesNotHoldTheEnd();
@@ -83,6 +85,7 @@ private Q_SLOTS:
 
 private:
     QString stick() const { return m_home->path() + "/stick"; }
+    QString copyName(const QDate &day) const { return secondCopyName(secondPlaceIdentity(m_folders), day); }
     void chooseStick() { QVERIFY(setSecondPlaceFolder(m_folders, stick())); }
 
     std::unique_ptr<TempDataHome> m_home;
@@ -109,10 +112,14 @@ void TestSecondCopy::copiesAreWholeAndTheNewest30DatesStay()
 {
     QStringList older;
     for (int day = 1; day <= 32; ++day)
-        older << secondCopyName(kToday.addDays(-day));
-    for (const QString &name : older + QStringList{secondCopyName(kToday)})
+        older << copyName(kToday.addDays(-day));
+    for (const QString &name : older + QStringList{copyName(kToday)})
         QVERIFY(writeBytes(stick() + '/' + name, "an older copy"));
-    const QStringList theUsers{"biljeska.txt", "nadzorne_knjige_2020-01-01.fxc.bak", "nadzorne_knjige_sutra.fxc"};
+    // Another computer's copies, and those of a version that named none, are never this one's to prune.
+    QStringList theUsers{"biljeska.txt", "nadzorne_knjige_2020-01-01.fxc.bak", "nadzorne_knjige_sutra.fxc",
+                         "nadzorne_knjige_2026-10-01.fxc"};
+    for (int day = 0; day <= 40; ++day)
+        theUsers << secondCopyName("drugo-a1b2c3", kToday.addDays(-day));
     for (const QString &name : theUsers)
         QVERIFY(writeBytes(stick() + '/' + name, "the user's"));
     // What a copy killed two hours ago left, and one that may be running now.
@@ -129,11 +136,11 @@ void TestSecondCopy::copiesAreWholeAndTheNewest30DatesStay()
     copyOnExit(m_folders, 1, kToday);
 
     const QByteArray slot = fileBytes(m_folders.archiveSlotPath(1));
-    QCOMPARE(fileBytes(stick() + '/' + secondCopyName(kToday)), slot);
-    QCOMPARE(readZip(stick() + '/' + secondCopyName(kToday)).keys(),
-             (QStringList{"100_2026_roba_uvoz_v_10.txt", "_registar/nk_drustva_txt.txt"}));
+    QCOMPARE(fileBytes(stick() + '/' + copyName(kToday)), slot);
+    QCOMPARE(readZip(stick() + '/' + copyName(kToday)).keys(),
+             (QStringList{"100_2026_roba_uvoz_v_10.txt", "_registar/nk_drustva_txt.txt", "_registar/postavke.ini"}));
     QStringList expected = theUsers + older.mid(0, 29)
-                           + QStringList{secondCopyName(kToday), "nadzorne_knjige_2026-12-13.fxc.Xy34Zw"};
+                           + QStringList{copyName(kToday), "nadzorne_knjige_2026-12-13.fxc.Xy34Zw"};
     expected.sort();
     QCOMPARE(filesIn(stick()), expected);
     QCOMPARE(newestSecondCopy(m_folders), kToday);
@@ -143,8 +150,50 @@ void TestSecondCopy::copiesAreWholeAndTheNewest30DatesStay()
     QVERIFY(writeBytes(m_folders.dataFolder() + "/100_2026_roba_uvoz_v_10.txt", "14,3\r\n"));
     QCOMPARE(Arhiv(m_folders, nullptr, kToday), 1);
     copyOnExit(m_folders, 1, kToday);
-    QCOMPARE(readZip(stick() + '/' + secondCopyName(kToday))["100_2026_roba_uvoz_v_10.txt"].bytes, "14,3\r\n");
+    QCOMPARE(readZip(stick() + '/' + copyName(kToday))["100_2026_roba_uvoz_v_10.txt"].bytes, "14,3\r\n");
     QCOMPARE(filesIn(stick()), expected);
+}
+
+// A clock once set wrong left 30 copies dated in the future: today's copy
+// stays, and the oldest of the rest goes.
+void TestSecondCopy::copiesDatedInTheFutureKeepTodays()
+{
+    for (int day = 1; day <= 30; ++day)
+        QVERIFY(writeBytes(stick() + '/' + copyName(kToday.addDays(day)), "from the future"));
+    chooseStick();
+    QCOMPARE(Arhiv(m_folders, nullptr, kToday), 1);
+
+    copyOnExit(m_folders, 1, kToday);
+
+    QCOMPARE(fileBytes(stick() + '/' + copyName(kToday)), fileBytes(m_folders.archiveSlotPath(1)));
+    QVERIFY(!QFileInfo::exists(stick() + '/' + copyName(kToday.addDays(1))));
+    QCOMPARE(filesIn(stick()).size(), kSecondCopyDays);
+    QVERIFY(!takeSecondCopyFailure(m_folders));
+}
+
+// Two computers, each with its data folder, name one network folder: each
+// exit leaves its own copy, none replacing the other's.
+void TestSecondCopy::twoDataFoldersShareOnePlace()
+{
+    TempDataHome otherHome;
+    const AppFolders other(otherHome.path());
+    QVERIFY(QDir().mkpath(other.archiveFolder()));
+    QVERIFY(writeBytes(other.dataFolder() + "/200_2026_roba_uvoz_v_10.txt", "14,2\r\n0,1,drugo\r\n"));
+    chooseStick();
+    QVERIFY(setSecondPlaceFolder(other, stick()));
+    QVERIFY(secondPlaceIdentity(other) != secondPlaceIdentity(m_folders));
+    QCOMPARE(Arhiv(m_folders, nullptr, kToday), 1);
+    QCOMPARE(Arhiv(other, nullptr, kToday), 1);
+
+    copyOnExit(m_folders, 1, kToday);
+    copyOnExit(other, 1, kToday);
+
+    QCOMPARE(fileBytes(stick() + '/' + copyName(kToday)), fileBytes(m_folders.archiveSlotPath(1)));
+    QCOMPARE(fileBytes(stick() + '/' + secondCopyName(secondPlaceIdentity(other), kToday)),
+             fileBytes(other.archiveSlotPath(1)));
+    QCOMPARE(filesIn(stick()).size(), 2);
+    QVERIFY(!takeSecondCopyFailure(m_folders));
+    QVERIFY(!takeSecondCopyFailure(other));
 }
 
 void TestSecondCopy::aPlaceThatFailsIsToldAtTheNextStart_data()
@@ -166,7 +215,7 @@ void TestSecondCopy::aPlaceThatFailsIsToldAtTheNextStart()
     chooseStick();
     QCOMPARE(Arhiv(m_folders, nullptr, kToday.addDays(-3)), 1);
     copyOnExit(m_folders, 1, kToday.addDays(-3));
-    QVERIFY(QFileInfo::exists(stick() + "/nadzorne_knjige_2026-12-10.fxc"));
+    QVERIFY(QFileInfo::exists(stick() + '/' + copyName(QDate(2026, 12, 10))));
     QByteArray incompressible(40000, '\0');
     for (char &byte : incompressible)
         byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
@@ -198,8 +247,8 @@ void TestSecondCopy::aPlaceThatFailsIsToldAtTheNextStart()
     QVERIFY(qAbs(failure->when.secsTo(QDateTime::currentDateTime())) < 600);
     const QString message = secondCopyFailureMessage(*failure);
     QVERIFY2(message.contains("kopija arhive nije spremljena u drugu mapu:\n" + QDir::toNativeSeparators(stick())
-                              + "\nUzrok: " + cause + ".\nNajnovija kopija u toj mapi je od 10.12.2026. "
-                                                      "(nadzorne_knjige_2026-12-10.fxc)."),
+                              + "\nUzrok: " + cause + ".\nNajnovija kopija u toj mapi je od 10.12.2026. ("
+                              + copyName(QDate(2026, 12, 10)) + ")."),
              qPrintable(message));
     // Said once.
     QVERIFY(!takeSecondCopyFailure(m_folders));
@@ -258,7 +307,7 @@ void TestSecondCopy::aKilledCopyNeverTakesTheName()
     }
     QCOMPARE(Arhiv(m_folders, nullptr, kToday), 1);
     const QByteArray slot = fileBytes(m_folders.archiveSlotPath(1));
-    const QString copy = stick() + '/' + secondCopyName(kToday);
+    const QString copy = stick() + '/' + secondCopyName("racunalo-1", kToday);
 
     QProcess timed;
     QVERIFY(startKillableCopy(timed, kChildSwitch, m_folders.appData()));
