@@ -4,7 +4,6 @@
 #include "catalogue.h"
 #include "combos.h"
 #include "commandgroup.h"
-#include "fieldnavigator.h"
 #include "fieldpanels.h"
 #include "looks.h"
 #include "panelbuilder.h"
@@ -115,6 +114,7 @@ void Tfr_nk_00::buildControls()
     buildCommandBar();
     column->addWidget(pn_gumbi);
     column->addStretch(1);
+    setKeyboardOrder();
 
     for (QWidget *control : content->findChildren<QWidget *>())
         if (qobject_cast<QComboBox *>(control) || qobject_cast<QAbstractSpinBox *>(control))
@@ -160,12 +160,6 @@ void Tfr_nk_00::buildSelectionPanel(QWidget *panel)
     bt_karbunica->setToolTip(QStringLiteral("Uvoz podataka za firmu Karbunica Bravin d.o.o."));
 
     buildCurrencyControls(panel);
-
-    setTabOrder(cb_drustva, se_godina);
-    setTabOrder(se_godina, cb_nk);
-    for (QWidget *control : {static_cast<QWidget *>(cb_drustva), static_cast<QWidget *>(se_godina),
-                             static_cast<QWidget *>(cb_nk)})
-        m_navigator->watch(control);
 }
 
 void Tfr_nk_00::buildCurrencyControls(QWidget *panel)
@@ -185,8 +179,6 @@ void Tfr_nk_00::buildCurrencyControls(QWidget *panel)
     ed_valuta->setToolTip(hintLines(
         {QStringLiteral("1. Odabrati valutu ili upisati valutnu oznaku ako je nema u priloženoj listi"),
          QStringLiteral("2. Promijeniti valutnu oznaku polja (kliknuti na sivi okrugli gumb)")}));
-    for (QWidget *control : {static_cast<QWidget *>(cb_valute), static_cast<QWidget *>(ed_valuta)})
-        m_navigator->watch(control);
 }
 
 void Tfr_nk_00::buildFieldPanels()
@@ -324,7 +316,4 @@ void Tfr_nk_00::buildPrintControls(QWidget *panel)
     sb_nk->addPermanentWidget(range);
     // A combo box in the window's font needs more than the bar's 19 pixels.
     sb_nk->setFixedHeight(std::max(kStatusBarHeight, sb_nk->sizeHint().height()));
-    for (QWidget *control : {static_cast<QWidget *>(cb_ispis), static_cast<QWidget *>(cb_ispis_od),
-                             static_cast<QWidget *>(ce_ispis_od), static_cast<QWidget *>(ce_ispis_do)})
-        m_navigator->watch(control);
 }
