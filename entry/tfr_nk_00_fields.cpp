@@ -47,15 +47,18 @@ void Tfr_nk_00::bt_isprazniClick()
 {
     if (!bookKind(m_choice.kind))
         return;
-    fieldMapping().PoljaIsprazni();
+    fieldMapping().PoljaIsprazni(m_currencyCode);
     focusFirstField();
 }
 
+// The next line of the composite is typed where the last one began.
 void Tfr_nk_00::BUbaci_u_memo(QToolButton *button)
 {
     const QString composite = button->objectName().mid(2);
     if (QWidget *memo = findChild<QWidget *>(composite))
         appendLine(*memo, insertedLine(*this, composite, button->property("tag").toInt()));
+    if (QWidget *first = findChild<QWidget *>(composite + QStringLiteral("_1")))
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void Tfr_nk_00::BDisplayFormat(QToolButton *button)
