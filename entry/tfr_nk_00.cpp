@@ -113,7 +113,7 @@ void Tfr_nk_00::connectBookCommands()
         {bt_dodaj, &Tfr_nk_00::bt_dodajClick}, {bt_promijeni, &Tfr_nk_00::bt_promijeniClick}};
     for (const auto &[button, handler] : commands)
         connect(button, &QPushButton::clicked, this, [this, button, handler] {
-            m_history->record(button->text(), [this, handler] { (this->*handler)(); });
+            m_history->record(QString(button->text()).remove(QLatin1Char('&')), [this, handler] { (this->*handler)(); });
         });
     m_history->addShortcutsTo(this);
     connect(m_history, &BookHistory::bookChanged, this, [this] {

@@ -114,7 +114,6 @@ void Tfr_nk_00::buildControls()
     buildCommandBar();
     column->addWidget(pn_gumbi);
     column->addStretch(1);
-    setKeyboardOrder();
 
     for (QWidget *control : content->findChildren<QWidget *>())
         if (qobject_cast<QComboBox *>(control) || qobject_cast<QAbstractSpinBox *>(control))
@@ -124,11 +123,14 @@ void Tfr_nk_00::buildControls()
     scroll->setWidget(content);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The scrolled form is no stop of its own between the last command and the first control.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->verticalScrollBar()->setFixedWidth(20);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
+    setKeyboardOrder();
 }
 
 void Tfr_nk_00::buildSelectionPanel(QWidget *panel)
@@ -225,23 +227,24 @@ void Tfr_nk_00::buildCommandBar()
     row->setSpacing(0);
     auto *group = new CommandGroup(bg_komande);
 
+    // Each caption marks its Alt letter.
     const struct {
         QPushButton *Tfr_nk_00::*member;
         const char *name;
         const char *caption;
         QStringList hint;
     } buttons[] = {
-        {&Tfr_nk_00::bt_isprazni, "bt_isprazni", "Isprazni", {QStringLiteral("Briše sadržaje polja u formi za unos")}},
-        {&Tfr_nk_00::bt_dodaj, "bt_dodaj", "Dodaj u novi red",
+        {&Tfr_nk_00::bt_isprazni, "bt_isprazni", "&Isprazni", {QStringLiteral("Briše sadržaje polja u formi za unos")}},
+        {&Tfr_nk_00::bt_dodaj, "bt_dodaj", "&Dodaj u novi red",
          {QStringLiteral("Dodaje novi red u odabranoj nadzornoj knjizi"), QStringLiteral("============"),
           QStringLiteral("Prebacuje podatke iz forme za unos u novi red nadzorne knjige"),
           QStringLiteral("============"), QStringLiteral("Automatski upisuje redni broj u nadzornoj knjizi")}},
-        {&Tfr_nk_00::bt_promijeni, "bt_promijeni", "Promijeni",
+        {&Tfr_nk_00::bt_promijeni, "bt_promijeni", "Pro&mijeni",
          {QStringLiteral("Ubacuje podatke iz forme za unos u odabrani red nadzorne knjige")}},
-        {&Tfr_nk_00::bt_spremi, "bt_spremi", "Spremi", {QStringLiteral("Sprema nadzornu knjigu")}},
-        {&Tfr_nk_00::bt_ispis, "bt_ispis", "Ispis", {QStringLiteral("Ispiši nadzornu knjigu")}},
-        {&Tfr_nk_00::bt_izvoz, "bt_izvoz", "Izvoz", {QStringLiteral("Izvoz nadzorne knjige u tablicu (.xlsx)")}},
-        {&Tfr_nk_00::bt_uvoz_tablice, "bt_uvoz_tablice", "Uvoz iz tablice",
+        {&Tfr_nk_00::bt_spremi, "bt_spremi", "&Spremi", {QStringLiteral("Sprema nadzornu knjigu")}},
+        {&Tfr_nk_00::bt_ispis, "bt_ispis", "Is&pis", {QStringLiteral("Ispiši nadzornu knjigu")}},
+        {&Tfr_nk_00::bt_izvoz, "bt_izvoz", "I&zvoz", {QStringLiteral("Izvoz nadzorne knjige u tablicu (.xlsx)")}},
+        {&Tfr_nk_00::bt_uvoz_tablice, "bt_uvoz_tablice", "&Uvoz iz tablice",
          {QStringLiteral("Uvoz redaka iz tablice bilo kojeg klijenta (.xls, .xlsx, .csv) u otvorenu knjigu")}},
     };
     for (const auto &command : buttons) {

@@ -18,6 +18,8 @@ void Tfr_nk_00::setKeyboardOrder()
     for (QWidget *control : std::initializer_list<QWidget *>{cb_drustva, se_godina, cb_nk, cb_valute, ed_valuta,
                                                               cb_ispis, cb_ispis_od, ce_ispis_od, ce_ispis_do})
         m_navigator->watch(control);
+    // The window opens where the day's work starts: the company.
+    cb_drustva->setFocus(Qt::OtherFocusReason);
 }
 
 void Tfr_nk_00::focusFirstField()

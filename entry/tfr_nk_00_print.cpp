@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <algorithm>
+
 void Tfr_nk_00::connectPrintControls()
 {
     connect(cb_ispis, &QComboBox::activated, this, &Tfr_nk_00::cb_ispisChange);
@@ -74,10 +76,12 @@ void Tfr_nk_00::ce_ispis_odExit()
         ce_ispis_do->setBounds({.lower = span->smallest, .upper = span->largest});
 }
 
+// "do" comes after "od" but never past the largest running number, even
+// when "od" stands on it.
 void Tfr_nk_00::ce_ispis_doEnter()
 {
     if (const auto span = runningNumbers())
-        ce_ispis_do->setBounds({.lower = ce_ispis_od->value() + 1, .upper = span->largest});
+        ce_ispis_do->setBounds({.lower = std::min(ce_ispis_od->value() + 1, span->largest), .upper = span->largest});
 }
 
 void Tfr_nk_00::ce_ispis_doExit()

@@ -232,10 +232,15 @@ ReportPreview::ReportPreview(const ReportPageSetup &page, const QList<ReportPage
         action->setShortcut(keys);
         return action;
     };
-    connect(addAction("ac_ispis", QStringLiteral("Ispis"), QStringLiteral("Ispisuje stranice na pisač"), QKeySequence::Print),
-            &QAction::triggered, this, &ReportPreview::printOnPaper);
-    connect(addAction("ac_spremi_pdf", QStringLiteral("Spremi PDF"), QStringLiteral("Sprema stranice kao PDF datoteku")),
-            &QAction::triggered, this, [this] { savePagesAsPdf(this, m_page, m_pages, m_pdfName); });
+    QAction *print = addAction("ac_ispis", QStringLiteral("Ispis"), QStringLiteral("Ispisuje stranice na pisač (Ctrl+P)"),
+                               QKeySequence::Print);
+    connect(print, &QAction::triggered, this, &ReportPreview::printOnPaper);
+    QAction *savePdf = addAction("ac_spremi_pdf", QStringLiteral("Spremi PDF"),
+                                 QStringLiteral("Sprema stranice kao PDF datoteku (Ctrl+S)"), QKeySequence::Save);
+    connect(savePdf, &QAction::triggered, this, [this] { savePagesAsPdf(this, m_page, m_pages, m_pdfName); });
+    // The two commands that finish a print are reached by Tab as well.
+    for (QAction *command : {print, savePdf})
+        toolBar->widgetForAction(command)->setFocusPolicy(Qt::TabFocus);
     toolBar->addSeparator();
     connect(addAction("ac_smanji", QStringLiteral("Smanji"), QStringLiteral("Smanjuje stranice"), QKeySequence::ZoomOut),
             &QAction::triggered, this, [this] { m_view->zoomBy(1 / kZoomStep); });

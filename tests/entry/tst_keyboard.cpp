@@ -29,6 +29,8 @@ private Q_SLOTS:
     void arrowKeysOnCommandButtonsOnlyMoveTheFocus_data();
     void arrowKeysOnCommandButtonsOnlyMoveTheFocus();
     void everyCommandButtonIsATabStop();
+    void theWindowOpensInItsFirstControlAndTabStopsAreVisible();
+    void altLettersGiveTheCommands();
     void typingIntoDateFields_data();
     void typingIntoDateFields();
     void calendarPicksADate();
@@ -304,6 +306,44 @@ void TestKeyboard::everyCommandButtonIsATabStop()
     QTest::keyClick(focused(), Qt::Key_Tab);
     QTest::keyClick(focused(), Qt::Key_Return);
     QCOMPARE(m_entry->statusText(0), "R. br.: 1");
+}
+
+// The form opens in the company choice; Tab from the last command wraps to
+// the selection row without passing anything that cannot be seen.
+void TestKeyboard::theWindowOpensInItsFirstControlAndTabStopsAreVisible()
+{
+    QCOMPARE(focused(), m_entry->cb_drustva);
+    openGoodsBook();
+    startAt(m_entry->bt_uvoz_tablice);
+    for (int tab = 0; tab < 3; ++tab) {
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QVERIFY2(focused()->isVisible(), qPrintable(focused()->objectName()));
+    }
+    startAt(m_entry->bt_uvoz_tablice);
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QCOMPARE(focused(), m_entry->btDrustva);
+}
+
+// The command row's captions mark Alt letters, and the letters give the
+// commands wherever the focus stands.
+void TestKeyboard::altLettersGiveTheCommands()
+{
+    openGoodsBook();
+    MessageBoxAnswerer answerer;
+    for (QPushButton *button : {m_entry->bt_isprazni, m_entry->bt_dodaj, m_entry->bt_promijeni, m_entry->bt_spremi,
+                                m_entry->bt_ispis, m_entry->bt_izvoz, m_entry->bt_uvoz_tablice})
+        QVERIFY2(button->text().count('&') == 1, qPrintable(button->text()));
+    QLineEdit *partner = m_entry->findChild<QLineEdit *>("p_roba_3");
+    startAt(partner);
+    QTest::keyClicks(partner, "Alfa");
+    // A mnemonic clicks its button a moment later, as the button is shown pressed.
+    QTest::keyClick(focused(), Qt::Key_D, Qt::AltModifier); // Dodaj u novi red
+    QTRY_COMPARE(m_fixture->book.cell(3, 1), "Alfa");
+    QTest::keyClick(focused(), Qt::Key_S, Qt::AltModifier); // Spremi
+    QTRY_VERIFY(fileBytes(m_fixture->bookPath("100", 2026, 0)).contains("3,1,Alfa\r\n"));
+    QTest::keyClick(focused(), Qt::Key_I, Qt::AltModifier); // Isprazni
+    QTRY_VERIFY(partner->text().isEmpty());
+    QCOMPARE(answerer.texts, QStringList());
 }
 
 void TestKeyboard::typingIntoDateFields_data()

@@ -205,6 +205,12 @@ private Q_SLOTS:
         entry.ce_ispis_do->setValue(1000);
         QCOMPARE(entry.ce_ispis_do->value(), 12.0);
         QCOMPARE(entry.ce_ispis_do->text(), QStringLiteral("12"));
+        // "od" on the last entry: "do" still stays on a number the book has.
+        entry.ce_ispis_od->setValue(12);
+        entry.ce_ispis_odExit();
+        entry.ce_ispis_doEnter();
+        entry.ce_ispis_do->setValue(1000);
+        QCOMPARE(entry.ce_ispis_do->value(), 12.0);
     }
 
     void aRunningNumberThatIsNoNumberKeepsTheBounds()

@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QXmlStreamReader>
 
 namespace {
@@ -520,6 +521,30 @@ private Q_SLOTS:
         QCOMPARE(pageNumber->value(), pages.size());
         QTest::qWait(50);
         QVERIFY(preview.view()->pagesDrawn() < 20);
+    }
+
+    // "Ispis" and "Spremi PDF" are reached by Tab from the pages and have
+    // the usual shortcuts.
+    void thePreviewsCommandsAreReachedByKeyboard()
+    {
+        const PrintCase printCase = readCase(kGolden + QStringLiteral("/landscape_10_columns"));
+        QString templateName;
+        const Report report = preparedReport(printCase, templateName);
+        const QList<ReportPage> pages = wholeBookPages(report, printCase.book);
+        ReportPreview preview(report.page, pages, QString());
+        preview.show();
+        QApplication::setActiveWindow(&preview);
+        QVERIFY(QTest::qWaitForWindowActive(&preview));
+        QCOMPARE(QApplication::focusWidget(), preview.view());
+        QStringList reached;
+        for (int tab = 0; tab < 4; ++tab) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (auto *button = qobject_cast<QToolButton *>(QApplication::focusWidget()))
+                reached << button->defaultAction()->objectName();
+        }
+        QVERIFY2(reached.contains("ac_ispis") && reached.contains("ac_spremi_pdf"), qPrintable(reached.join(' ')));
+        QCOMPARE(preview.findChild<QAction *>("ac_ispis")->shortcut(), QKeySequence(QKeySequence::Print));
+        QCOMPARE(preview.findChild<QAction *>("ac_spremi_pdf")->shortcut(), QKeySequence(QKeySequence::Save));
     }
 
     // A "folder" that is a file cannot be written even by an administrator.
