@@ -7,6 +7,7 @@
 #include "combos.h"
 #include "messages.h"
 #include "runningnumberedit.h"
+#include "runningnumbers.h"
 #include "textgridmodel.h"
 
 #include <QFileInfo>
@@ -120,14 +121,16 @@ void Tfr_nk_00::bt_ispisClick()
 std::optional<PrintRequest> Tfr_nk_00::printRange()
 {
     PrintRequest request;
+    // A book without entries prints its heading and says it has none.
+    const bool noEntries = hasNoEntries(m_book->grid());
     switch (cb_ispis_od->currentIndex()) {
     case 0:
         request.first = 1;
-        request.count = m_book->rowCount() - 1;
+        request.count = noEntries ? 0 : m_book->rowCount() - 1;
         return request;
     case 1:
         request.first = currentBookRow();
-        request.count = 1;
+        request.count = noEntries ? 0 : 1;
         return request;
     default:
         break;

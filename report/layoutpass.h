@@ -54,6 +54,8 @@ double bandHeight(const ReportBand &band);
 inline constexpr int kMostPagesPerRecord = 500;
 inline const QString kContinuedMark = QStringLiteral("(nast.)");
 inline const QString kCutMark = QStringLiteral("[zapis skraćen: ne stane na stranicu]");
+// Stands under the heading of a printout without records.
+inline const QString kNoRecordsNote = QStringLiteral("Nema zapisa u odabranom rasponu.");
 
 std::optional<QList<ReportPage>> layOutReport(const Report &report, const RecordSource &records,
                                               const QDate &printDate, const LayoutProgress &progress = {});

@@ -201,9 +201,8 @@ void PageView::paintEvent(QPaintEvent *)
         painter.fillRect(paper, Qt::white);
         painter.save();
         painter.translate(paper.topLeft());
-        painter.scale(m_zoom, m_zoom);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintPage(painter, m_pages[index], logicalDpiX() / 25.4);
+        paintPageScaled(painter, m_pages[index], pixelsPerMm());
         painter.restore();
         ++m_pagesDrawn;
     }
@@ -269,6 +268,7 @@ void ReportPreview::printOnPaper()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
+    printer.setDocName(m_page.documentTitle);
     setUpDevice(printer, m_page);
     printer.setFromTo(1, static_cast<int>(m_pages.size()));
     QPrintDialog dialog(&printer, this);

@@ -143,6 +143,19 @@ private Q_SLOTS:
         QCOMPARE(fixture.requests[1].count, 1);
     }
 
+    // A book without entries prints no empty entry: its heading says it has none.
+    void aBookWithoutEntriesPrintsNoEntry()
+    {
+        PrintFixture fixture;
+        for (const int option : {0, 1}) {
+            fixture.entry.cb_ispis_od->setCurrentIndex(option);
+            fixture.entry.bt_ispis->click();
+        }
+        QCOMPARE(fixture.requests.size(), 2);
+        for (const PrintRequest &request : fixture.requests)
+            QCOMPARE(request.count, 0);
+    }
+
     void aRangeOfRunningNumbers_data()
     {
         QTest::addColumn<QStringList>("numbers");

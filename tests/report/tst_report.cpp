@@ -352,11 +352,13 @@ private Q_SLOTS:
         QCOMPARE(printed, text);
     }
 
-    void noRecordsGiveOnePageWithTitleAndHeader()
+    // No records: the heading, and a line that says so, never a bare title.
+    void noRecordsGiveOnePageWithTitleHeaderAndNote()
     {
         const QList<ReportPage> pages = layOut(m_report, {});
         QCOMPARE(pages.size(), 1);
-        QCOMPARE(textsOf(pages[0]), (QStringList{"Naslov", "Stupci", "Stranica 1 od 1"}));
+        QCOMPARE(textsOf(pages[0]), (QStringList{"Naslov", "Stupci", kNoRecordsNote, "Stranica 1 od 1"}));
+        QVERIFY(pages[0].texts[2].rect.top() >= 10 + 10 + 7);
     }
 
     // Forty narrow letters are more letters than an average 40 mm holds, yet
@@ -385,6 +387,22 @@ private Q_SLOTS:
             }
         }
         QVERIFY(continued > 0);
+    }
+
+    // One paragraph that the width breaks (an address) goes on at the left
+    // edge, as a line of its own, never as if after a space.
+    void aWrappedSingleParagraphIsNotIndented()
+    {
+        const QString address = QStringLiteral("Ulica kneza Branimira, odvojak Šćitarjevska-Đakovačka-Žumberačka 12");
+        const ReportPage page = layOut(m_report, {address}).value(0);
+        int lines = 0;
+        for (const TextBox &box : page.texts)
+            if (box.rect.top() > 27 - 1e-6 && box.rect.bottom() < 297 - 10 - 170) {
+                ++lines;
+                QCOMPARE(box.rect.left(), 10.0);
+                QVERIFY2(!box.text.startsWith(QLatin1Char(' ')), qPrintable(box.text));
+            }
+        QVERIFY(lines > 1);
     }
 
     // A long report is laid out on several threads: every record still comes

@@ -195,6 +195,7 @@ private Q_SLOTS:
         QTest::newRow("portrait: a name of 143 letters and running numbers of six digits") << "long_name_portrait" << 1;
         QTest::newRow("kind 18: running numbers of six digits") << "turnover_123456" << 1;
         QTest::newRow("an entry split over a page break") << "entry_split_landscape" << 4;
+        QTest::newRow("landscape: running numbers of seven digits on one line") << "running_number_7_digits" << 1;
     }
 
     // Every word of every golden case, as a PDF reader finds it, stands
@@ -392,6 +393,12 @@ private Q_SLOTS:
             for (const QString &part : payments.split(QRegularExpression(QStringLiteral("; |\r\n| "))))
                 QVERIFY2(text.contains(part), qPrintable(part));
         }
+        // The file names its company, book and year to a PDF reader.
+        QProcess pdfinfo;
+        pdfinfo.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(pdfinfo.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(pdfinfo.readAllStandardOutput())
+                    .contains(QStringLiteral("Title:           Alfa d.o.o. - ") + kTitle.bookLine));
     }
 
 #ifdef Q_OS_UNIX
