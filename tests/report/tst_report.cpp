@@ -121,6 +121,16 @@ private Q_SLOTS:
         QTest::newRow("a header of many lines") << QByteArray(kLayout).replace("\"text\": \"Stupci\"",
                                                                          "\"text\": \"1\\n2\\n3\\n4\\n5\\n6\\n7\\n8\\n9\\n10\\n11\\n12\\n13\\n14\\n15\\n16\\n17\\n18\\n19\\n20\\n21\\n22\\n23\\n24\\n25\\n26\\n27\\n28\", \"grows\": true")
                                                 << QStringLiteral("ostavljaju zapisima manje od 20 mm");
+        // A memo 0.001 mm wide stood one letter a line: a book of three entries took 207 pages.
+        QTest::newRow("a field narrower than a letter") << QByteArray(kLayout).replace("[0, 0, 40, 4]", "[0, 0, 0.001, 4]")
+                                                       << QStringLiteral("\"vrijednost\" je uži od jednog znaka");
+        // A page must hold a line of every field, or a record would never end.
+        QTest::newRow("a line taller than the room")
+            << QByteArray(kLayout)
+                   .replace(R"("field": "Polje1", "rect": [0, 0, 40, 4],)",
+                            R"("field": "Polje1", "rect": [0, 0, 100, 4], "font": {"size": 144},)")
+                   .replace("\"height\": 170", "\"height\": 230")
+            << QStringLiteral("ostavljaju zapisima manje od 59 mm");
     }
 
     void aFaultyFileKeepsTheLayout()
