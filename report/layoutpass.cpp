@@ -19,6 +19,14 @@ namespace {
 constexpr double kContinuationIndentMm = 1.5;
 constexpr double kSmallestFit = 0.7;
 
+// Where a region of a band stands, with its captions: when a page break
+// parts the region, its captions head its rest on the next page.
+struct RegionSpan {
+    double top = 0;
+    double bottom = 0;
+    QList<TextBox> captions;
+};
+
 // Boxes of one band, from the band's top. repeat: the whole text of the
 // field that heads the rest of the band when it is split over pages.
 struct Block {
@@ -27,6 +35,7 @@ struct Block {
     double height = 0;
     std::optional<TextBox> repeat;
     double headingHeight = 0; // of the repeated field above the rest of a split record
+    QList<RegionSpan> regions;
 };
 
 QString filledIn(QString text, const QString &first, const QString &second = {})
@@ -144,8 +153,16 @@ private:
         if (const qsizetype above = regionIndex(components, region.below); above >= 0 && !regions.placing[above])
             top = regionBottom(components, above, origin, regions, out);
         double height = 0;
-        if (region.visible && !(m_firstPage && region.fromSecondPage))
+        if (region.visible && !(m_firstPage && region.fromSecondPage)) {
+            const qsizetype firstText = out.texts.size();
             height = layOutContainer(region.children, origin + QPointF(region.rect.left(), top), region.rect.height(), out);
+            RegionSpan span{.top = origin.y() + top, .bottom = origin.y() + top + height};
+            for (qsizetype i = firstText; i < out.texts.size(); ++i)
+                if (out.texts[i].caption)
+                    span.captions << out.texts[i];
+            if (!span.captions.isEmpty())
+                out.regions << span;
+        }
         regions.placing[index] = false;
         regions.bottoms[index] = top + height;
         return top + height;
@@ -193,7 +210,9 @@ private:
                                  .text = lines[i].text,
                                  .font = font,
                                  .alignment = component.alignment,
-                                 .rise = double(i - paragraphStart) * lineHeight};
+                                 .rise = double(i - paragraphStart) * lineHeight,
+                                 .caption = component.kind == ComponentKind::Memo
+                                            || component.kind == ComponentKind::Label};
         }
         const double roomBelow = std::max(0.0, component.rect.height() - lineHeight);
         if (!grows)
@@ -283,7 +302,28 @@ Block splitBlock(const Block &block, double y, Block &head)
             head.texts << box;
         else
             tail.texts << TextBox{box.rect.translated(0, -y), box.text, box.font, box.alignment,
-                                  box.rect.top() - box.rise < y - 1e-9 ? 0 : box.rise};
+                                  box.rect.top() - box.rise < y - 1e-9 ? 0 : box.rise, box.caption};
+    }
+    for (const RegionSpan &span : block.regions) {
+        if (span.bottom <= y + 1e-9)
+            continue;
+        RegionSpan rest{.top = std::max(0.0, span.top - y), .bottom = span.bottom - y};
+        const bool parted = span.top < y - 1e-9;
+        const bool captionsAbove = std::all_of(span.captions.cbegin(), span.captions.cend(),
+                                               [y](const TextBox &box) { return box.rect.bottom() <= y + 1e-9; });
+        for (TextBox caption : span.captions) {
+            // The rest of a parted field is named again at the top of its page.
+            if (parted && captionsAbove)
+                caption.rect.translate(0, -span.top);
+            else if (caption.rect.bottom() > y + 1e-9)
+                caption.rect.translate(0, -y);
+            else
+                continue;
+            if (parted && captionsAbove)
+                tail.texts << caption;
+            rest.captions << caption;
+        }
+        tail.regions << rest;
     }
     for (const LineBox &box : block.lines) {
         const double top = std::min(box.line.y1(), box.line.y2());
@@ -324,6 +364,12 @@ void headContinuation(Block &tail, TextMeasure &measure)
     if (shift > 0) {
         for (TextBox &box : tail.texts)
             box.rect.translate(0, shift);
+        for (RegionSpan &span : tail.regions) {
+            span.top += shift;
+            span.bottom += shift;
+            for (TextBox &caption : span.captions)
+                caption.rect.translate(0, shift);
+        }
         for (LineBox &box : tail.lines) {
             const bool fromTop = std::min(box.line.y1(), box.line.y2()) <= 1e-9 && box.line.dx() == 0;
             box.line = fromTop ? QLineF(box.line.x1(), 0, box.line.x2(), std::max(box.line.y1(), box.line.y2()) + shift)

@@ -18,6 +18,8 @@ struct TextBox {
     ReportFont font;
     Qt::Alignment alignment;
     double rise = 0;
+    // A memo or label of the layout (a field's name), not a record's value.
+    bool caption = false;
 };
 
 struct LineBox {

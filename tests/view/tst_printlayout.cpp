@@ -196,6 +196,7 @@ private Q_SLOTS:
         QTest::newRow("kind 18: running numbers of six digits") << "turnover_123456" << 1;
         QTest::newRow("an entry split over a page break") << "entry_split_landscape" << 4;
         QTest::newRow("landscape: running numbers of seven digits on one line") << "running_number_7_digits" << 1;
+        QTest::newRow("portrait: the continued field is named on the next page") << "entry_split_portrait" << 5;
     }
 
     // Every word of every golden case, as a PDF reader finds it, stands
