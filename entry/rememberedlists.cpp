@@ -145,7 +145,7 @@ bool RememberedLists::eventFilter(QObject *watched, QEvent *event)
     }
     auto *field = qobject_cast<QLineEdit *>(watched);
     if (field && event->type() == QEvent::KeyPress && opensList(*static_cast<QKeyEvent *>(event))) {
-        listOf(field)->showPopup();
+        openListAtField(field);
         return true;
     }
     if (field && event->type() == QEvent::FocusOut && movesToAnotherControl(*static_cast<QFocusEvent *>(event)))
@@ -161,6 +161,14 @@ void RememberedLists::KomboChange(QComboBox *list)
         field->setText(list->currentText());
         field->setFocus(Qt::OtherFocusReason);
     }
+}
+
+// The list opens on the entry the field shows, else on the entry last picked.
+void RememberedLists::openListAtField(QLineEdit *field)
+{
+    auto *list = static_cast<DropDownCombo *>(listOf(field));
+    const int shown = list->findText(field->text(), Qt::MatchFixedString);
+    list->showPopupAt(shown >= 0 ? shown : list->currentIndex());
 }
 
 // Enter takes a value from a list as it takes any field's: the focus moves

@@ -40,6 +40,7 @@ private:
     QComboBox *listOf(const QObject *field) const;
     void takeSuggestion(QCompleter *completer);
     void takeListEntry(QComboBox *list);
+    void openListAtField(QLineEdit *field);
     static QCompleter *completerOf(QComboBox *list, QLineEdit *field);
 
     QWidget &m_window;

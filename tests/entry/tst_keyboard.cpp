@@ -431,10 +431,20 @@ void TestKeyboard::rememberedListsByKeyboard()
     startAt(field);
     QTest::keyClick(field, Qt::Key_F4);
     QTRY_VERIFY(list->view()->isVisible());
-    list->view()->setCurrentIndex(list->model()->index(1, 0));
+    QCOMPARE(list->view()->currentIndex().row(), 0); // none picked: the first is highlighted
+    QTest::keyClick(list->view(), Qt::Key_Down);
+    QCOMPARE(list->view()->currentIndex().row(), 1);
+    QVERIFY(list->view()->selectionModel()->isSelected(list->view()->currentIndex()));
     QTest::keyClick(list->view(), Qt::Key_Return);
     QCOMPARE(field->text(), "Milano Forniture S.p.A.");
     QCOMPARE(focused()->objectName(), "p_roba_4");
+    // Opened again, the list stands on the entry the field shows.
+    startAt(field);
+    QTest::keyClick(field, Qt::Key_F4);
+    QTRY_VERIFY(list->view()->isVisible());
+    QCOMPARE(list->view()->currentIndex().data().toString(), "Milano Forniture S.p.A.");
+    QTest::keyClick(list->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!list->view()->isVisible());
 
     startAt(field);
     field->clear();
