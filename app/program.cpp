@@ -27,19 +27,24 @@ Program::Program()
     restoreWindowPlaces();
 }
 
-// The entry window and the book view stand where the user left them.
+// The entry window and the book view stand where the user left them, but
+// the book view never over the form: such a place is made anew beside it.
 void Program::restoreWindowPlaces()
 {
     const QString settings = entry.folders().windowSettingsPath();
     entry.restoreGeometry(readWindowGeometry(settings, entry.objectName()));
-    m_bookViewPlaced = bookView.restoreGeometry(readWindowGeometry(settings, bookView.objectName()));
+    m_bookViewPlaced = bookView.restoreGeometry(readWindowGeometry(settings, bookView.objectName()))
+                       && !coversWindow(bookView.geometry(), entry.geometry());
 }
 
+// A window that was never shown this run has no place of the user's: what
+// was saved before stays.
 void Program::saveWindowPlaces()
 {
     const QString settings = entry.folders().windowSettingsPath();
     for (const QWidget *window : {static_cast<QWidget *>(&entry), static_cast<QWidget *>(&bookView)})
-        writeWindowGeometry(settings, window->objectName(), window->saveGeometry());
+        if (window->windowHandle())
+            writeWindowGeometry(settings, window->objectName(), window->saveGeometry());
 }
 
 void Program::connectWindows()
@@ -91,6 +96,8 @@ void Program::connectWindows()
                                        .address = company.address,
                                        .place = company.place,
                                        .bookLine = request.titleLine});
+        // The preview belongs to the book view; the work goes on in the form.
+        showEntryWindow();
     });
     entry.setCompanyLinesLookup([this](const QString &number) { return companies.companyOf(number); });
 }

@@ -10,6 +10,7 @@
 #include "tfrmprogress.h"
 
 #include "bookhistory.h"
+#include "fieldnavigator.h"
 #include "catalogue.h"
 #include "textgridmodel.h"
 
@@ -37,6 +38,8 @@ public:
     Tfr_uvoz_tablice tableImport;
 
 private:
+    EnterPressesButtons m_enterPressesButtons;
+
     void connectWindows();
     void showEntryWindow();
     void archiveOnExit(const AppFolders &folders);

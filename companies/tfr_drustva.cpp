@@ -92,8 +92,28 @@ Tfr_drustva::Tfr_drustva(const AppFolders &folders, QWidget *parent)
 
 void Tfr_drustva::done(int result)
 {
+    if (!mayClose())
+        return;
     FormClose();
     QDialog::done(result);
+}
+
+// As for a book: unsaved rows are never dropped without a question.
+bool Tfr_drustva::mayClose()
+{
+    if (m_model.grid() == m_saved)
+        return true;
+    switch (askToSaveChanges(this, QStringLiteral("Popis društava je promijenjen. Spremiti promjene?"))) {
+    case SaveAnswer::Save:
+        return bt_spremiClick();
+    case SaveAnswer::Drop:
+        // Without a file there is nothing to read back.
+        m_model.edit([this](TextGrid &grid) { grid = m_saved; });
+        return true;
+    case SaveAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 void Tfr_drustva::FormCreate()
@@ -104,6 +124,7 @@ void Tfr_drustva::FormCreate()
     for (int column = 1; column < kColumnCount; ++column)
         m_model.setColumnWidth(column, kEditedColumnWidth);
     m_savedNames = companyColumn(m_model.grid(), kNameColumn);
+    m_saved = m_model.grid();
     selectCell(kNumberColumn, 1);
     sg_drustva->fitRowHeights();
 }
@@ -123,6 +144,7 @@ void Tfr_drustva::FormClose()
     // The file lists only the cells that have text, so the grid is emptied first.
     if (!readRegisterOver(withoutText(m_model.grid())))
         return;
+    m_saved = m_model.grid();
     selectCell(column, std::min(row, m_model.rowCount() - 1));
 }
 
@@ -167,7 +189,7 @@ void Tfr_drustva::emptyOnlyCompany()
     m_model.setCell(kNumberColumn, 1, QString::number(number));
 }
 
-void Tfr_drustva::bt_spremiClick()
+bool Tfr_drustva::bt_spremiClick()
 {
     if (const NameClash clash = findNameClash(m_model.grid()); clash.row > 0) {
         showMessage(this, QStringLiteral("Greška - Društvo \"%1\" u %2. redu već je upisano u %3. redu.\nNazivi društava "
@@ -176,17 +198,19 @@ void Tfr_drustva::bt_spremiClick()
                               .arg(clash.row)
                               .arg(clash.earlierRow));
         selectCell(kNameColumn, clash.row);
-        return;
+        return false;
     }
     if (m_saveCheck && !m_saveCheck(companyColumn(m_model.grid(), kNumberColumn)))
-        return;
+        return false;
     QString error;
     if (!saveCellFile(m_model.grid(), m_folders.registerPath(), error)) {
         showError(this, error);
-        return;
+        return false;
     }
     m_savedNames = companyColumn(m_model.grid(), kNameColumn);
+    m_saved = m_model.grid();
     Q_EMIT companyNamesSaved(m_savedNames, companyColumn(m_model.grid(), kNumberColumn));
+    return true;
 }
 
 void Tfr_drustva::sg_drustvaSelectCell()

@@ -13,7 +13,8 @@ class QPushButton;
 class TextGridView;
 
 // The company register window: the register every other window sees, edited
-// in place and written only by "Spremi". Closing it drops unsaved edits.
+// in place and written only by "Spremi". Closing it with unsaved edits asks
+// whether to save them, drop them or stay.
 class Tfr_drustva : public QDialog {
     Q_OBJECT
 
@@ -64,7 +65,8 @@ private:
     void bt_novi_redClick();
     void bt_oduzmi_redClick();
     void emptyOnlyCompany();
-    void bt_spremiClick();
+    bool bt_spremiClick();
+    bool mayClose();
     void sg_drustvaSelectCell();
 
     QPushButton *makeButton(const char *name, const QString &caption, const QString &hint);
@@ -76,5 +78,7 @@ private:
     AppFolders m_folders;
     RegisterModel m_model;
     QStringList m_savedNames;
+    // The register as last read or saved: what closing would return to.
+    TextGrid m_saved;
     std::function<bool(const QStringList &)> m_saveCheck;
 };

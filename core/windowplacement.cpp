@@ -14,6 +14,13 @@ WindowPlaces placeEntryAndBookView(const QRect &screen, const QRect &entryFrame)
     return {entry, view};
 }
 
+bool coversWindow(const QRect &place, const QRect &other)
+{
+    constexpr int kBorderSlack = 8;
+    const QRect overlap = place.intersected(other);
+    return overlap.width() > kBorderSlack && overlap.height() > kBorderSlack;
+}
+
 namespace {
 
 QString geometryKey(const QString &window)

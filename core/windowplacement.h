@@ -19,6 +19,10 @@ inline constexpr int kSmallestBookViewWidth = 480;
 
 WindowPlaces placeEntryAndBookView(const QRect &screen, const QRect &entryFrame);
 
+// Whether a window standing at the place would hide part of the other one
+// (more than a border's width of overlap).
+bool coversWindow(const QRect &place, const QRect &other);
+
 // A window's saved geometry (as QWidget::saveGeometry gives it) in the
 // settings file, by the window's name; empty when none was saved.
 QByteArray readWindowGeometry(const QString &settingsPath, const QString &window);

@@ -130,11 +130,16 @@ QList<UnshownCell> FieldMapping::Grid_u_polja(const TextGridModel &book, int row
     return unshown;
 }
 
-void FieldMapping::PoljaIsprazni() const
+void FieldMapping::PoljaIsprazni(const QString &currencyCode) const
 {
-    for (QWidget *field : m_window.findChildren<QWidget *>())
-        if (field->objectName().startsWith(m_prefix))
+    for (QWidget *field : m_window.findChildren<QWidget *>()) {
+        if (!field->objectName().startsWith(m_prefix))
+            continue;
+        if (auto *amount = qobject_cast<AmountEdit *>(field); amount && !amount->isRateField())
+            amount->setAmount({0, currencyCode});
+        else
             clearField(field);
+    }
 }
 
 void FieldMapping::resetYearFields() const

@@ -42,8 +42,9 @@ public:
 
     // Empties every field of the panel, sub-fields and dates included, so
     // that nothing of the last entry is written into the next; year fields
-    // take the book's year and amounts keep their currency.
-    void PoljaIsprazni() const;
+    // take the book's year and amounts the chosen currency, the one the
+    // window shows, never the code of the last entry.
+    void PoljaIsprazni(const QString &currencyCode) const;
 
     // Every year field of the panel, sub-fields included, to the book's year.
     void resetYearFields() const;

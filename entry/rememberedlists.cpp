@@ -2,10 +2,12 @@
 
 #include "codepage.h"
 #include "combos.h"
+#include "fieldnavigator.h"
 #include "fieldpanels.h"
 #include "listfile.h"
 #include "sortedlists.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <QKeyEvent>
@@ -45,6 +47,11 @@ bool opensList(const QKeyEvent &key)
            || (key.key() == Qt::Key_Down && key.modifiers() == Qt::AltModifier);
 }
 
+bool isEnter(const QKeyEvent &key)
+{
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
 } // namespace
 
 bool isListed(const QString &typed, const QStringList &entries)
@@ -64,7 +71,12 @@ RememberedLists::RememberedLists(QWidget &window, const AppFolders &folders)
         auto *list = window.findChild<DropDownCombo *>(QStringLiteral("cb_") + name);
         KomboBrisiZapisObv(field, list);
         field->installEventFilter(this);
-        field->setCompleter(completerOf(list, field));
+        QCompleter *completer = completerOf(list, field);
+        field->setCompleter(completer);
+        completer->popup()->installEventFilter(this);
+        m_completerOfPopup.insert(completer->popup(), completer);
+        list->view()->installEventFilter(this);
+        m_listOfView.insert(list->view(), list);
         connect(list, &QComboBox::activated, this, [this, list] { KomboChange(list); });
         connect(list, &DropDownCombo::dropDown, this, [list] {
             if (list->count() > 0)
@@ -121,9 +133,19 @@ QCompleter *RememberedLists::completerOf(QComboBox *list, QLineEdit *field)
 
 bool RememberedLists::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && isEnter(*static_cast<QKeyEvent *>(event))) {
+        if (QCompleter *completer = m_completerOfPopup.value(watched)) {
+            takeSuggestion(completer);
+            return true;
+        }
+        if (QComboBox *list = m_listOfView.value(watched)) {
+            takeListEntry(list);
+            return true;
+        }
+    }
     auto *field = qobject_cast<QLineEdit *>(watched);
     if (field && event->type() == QEvent::KeyPress && opensList(*static_cast<QKeyEvent *>(event))) {
-        listOf(field)->showPopup();
+        openListAtField(field);
         return true;
     }
     if (field && event->type() == QEvent::FocusOut && movesToAnotherControl(*static_cast<QFocusEvent *>(event)))
@@ -139,6 +161,38 @@ void RememberedLists::KomboChange(QComboBox *list)
         field->setText(list->currentText());
         field->setFocus(Qt::OtherFocusReason);
     }
+}
+
+// The list opens on the entry the field shows, else on the entry last picked.
+void RememberedLists::openListAtField(QLineEdit *field)
+{
+    auto *list = static_cast<DropDownCombo *>(listOf(field));
+    const int shown = list->findText(field->text(), Qt::MatchFixedString);
+    list->showPopupAt(shown >= 0 ? shown : list->currentIndex());
+}
+
+// Enter takes a value from a list as it takes any field's: the focus moves
+// on, so that what is typed next goes into the next field.
+void RememberedLists::takeListEntry(QComboBox *list)
+{
+    const QModelIndex entry = list->view()->currentIndex();
+    list->hidePopup();
+    if (!entry.isValid())
+        return;
+    list->setCurrentIndex(entry.row());
+    KomboChange(list);
+    moveFocusOn(m_window.findChild<QLineEdit *>(list->objectName().mid(3)));
+}
+
+// Enter on a suggestion takes it, and Enter without one the typed text.
+void RememberedLists::takeSuggestion(QCompleter *completer)
+{
+    auto *field = qobject_cast<QLineEdit *>(completer->widget());
+    const QModelIndex suggestion = completer->popup()->currentIndex();
+    completer->popup()->hide();
+    if (suggestion.isValid())
+        field->setText(suggestion.data(completer->completionRole()).toString());
+    moveFocusOn(field);
 }
 
 void RememberedLists::EditExit(QLineEdit *field)

@@ -2,6 +2,7 @@
 
 #include "paths.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 
@@ -37,10 +38,17 @@ private:
     void KomboBrisiZapis(QLineEdit *field);
     void writeList(const QString &fieldName, const QComboBox &list);
     QComboBox *listOf(const QObject *field) const;
+    void takeSuggestion(QCompleter *completer);
+    void takeListEntry(QComboBox *list);
+    void openListAtField(QLineEdit *field);
     static QCompleter *completerOf(QComboBox *list, QLineEdit *field);
 
     QWidget &m_window;
     const AppFolders &m_folders;
+    // The suggestions of each field's completer, and each list's view: Enter
+    // in them takes the value and moves on to the next field.
+    QHash<const QObject *, QCompleter *> m_completerOfPopup;
+    QHash<const QObject *, QComboBox *> m_listOfView;
 };
 
 // Whether a typed value is already in the list: its upper-cased text inside

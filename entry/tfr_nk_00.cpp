@@ -1,29 +1,19 @@
 #include "tfr_nk_00.h"
 
-#include "bookexport.h"
 #include "bookhistory.h"
 #include "catalogue.h"
 #include "cellfile.h"
-#include "codepage.h"
 #include "combos.h"
 #include "fieldmapping.h"
 #include "fieldnavigator.h"
-#include "fieldpanels.h"
-#include "fieldtexts.h"
 #include "fieldwidgets.h"
-#include "listfile.h"
-#include "runningnumbers.h"
-#include "sortedlists.h"
 #include "hints.h"
 #include "messages.h"
-#include "panelbuilder.h"
 #include "recovery.h"
 #include "rememberedlists.h"
-#include "savedialog.h"
 #include "textgridmodel.h"
 
 #include <QDate>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -123,7 +113,7 @@ void Tfr_nk_00::connectBookCommands()
         {bt_dodaj, &Tfr_nk_00::bt_dodajClick}, {bt_promijeni, &Tfr_nk_00::bt_promijeniClick}};
     for (const auto &[button, handler] : commands)
         connect(button, &QPushButton::clicked, this, [this, button, handler] {
-            m_history->record(button->text(), [this, handler] { (this->*handler)(); });
+            m_history->record(QString(button->text()).remove(QLatin1Char('&')), [this, handler] { (this->*handler)(); });
         });
     m_history->addShortcutsTo(this);
     connect(m_history, &BookHistory::bookChanged, this, [this] {
@@ -450,217 +440,9 @@ void Tfr_nk_00::showSavedState()
                                   + (changed ? QStringLiteral(" *") : QString()));
 }
 
-// The book as it stands in the grid, unsaved rows included; the book file is
-// not touched.
-void Tfr_nk_00::bt_izvozClick()
-{
-    if (const QString missing = missingPrintChoice(); !missing.isEmpty()) {
-        showMessage(this, missing);
-        return;
-    }
-    const BookKind &kind = *bookKind(m_choice.kind);
-    const QString bookFile = bookFileName(m_choice.company, m_choice.year, kind);
-    const QString path = askSavePath(this, QStringLiteral("Izvoz nadzorne knjige"),
-                                     QStringLiteral("Excel tablica (*.xlsx)"), QStringLiteral("xlsx"),
-                                     QFileInfo(bookFile).completeBaseName() + QStringLiteral(".xlsx"));
-    if (path.isEmpty())
-        return;
-    const ExportHeading heading{m_companyLinesLookup ? m_companyLinesLookup(m_choice.company) : CompanyLines{},
-                                bookTitleLine(QString::fromUtf8(kind.displayName), QString::number(m_choice.year))};
-    QString error;
-    if (!exportBook(m_book->grid(), kind, heading, path, error)) {
-        showError(this, error);
-        return;
-    }
-    showMessage(this, QStringLiteral("Nadzorna knjiga je izvezena u ") + QDir::toNativeSeparators(path));
-}
-
-FieldMapping Tfr_nk_00::fieldMapping() const
-{
-    return FieldMapping(*this, QString::fromLatin1(bookKind(m_choice.kind)->fieldPrefix), m_choice.year);
-}
-
-int Tfr_nk_00::currentBookRow() const
-{
-    const int row = m_bookSelection ? m_bookSelection->currentIndex().row() : -1;
-    return row >= 1 && row < m_book->rowCount() ? row : 1;
-}
-
-void Tfr_nk_00::Grid_u_polja(int row)
-{
-    if (!bookKind(m_choice.kind) || row < 1 || row >= m_book->rowCount())
-        return;
-    const QList<UnshownCell> unshown = fieldMapping().Grid_u_polja(*m_book, row);
-    // Another click in the row shown is no news: its faults were reported.
-    const bool reported = row == m_reportedRow && unshown == m_unshownCells;
-    m_shownRow = row;
-    m_reportedRow = row;
-    m_unshownCells = unshown;
-    if (reported || unshown.isEmpty())
-        return;
-    QStringList cells;
-    for (const UnshownCell &cell : unshown)
-        cells << QStringLiteral("%1. stupac: \"%2\"").arg(cell.column).arg(cell.cell);
-    showMessage(this, QStringLiteral("Ove ćelije %1. retka nisu datum ili iznos pa njihova polja ostaju prazna:\n")
-                          .arg(row)
-                      + cells.join(QLatin1Char('\n')));
-}
-
-void Tfr_nk_00::setRunningNumberStatus(const QString &text)
-{
-    m_statusPanels[0]->setText(text);
-}
-
 void Tfr_nk_00::rereadRestoredFiles()
 {
     m_lists->UcitajListe();
     if (bookKind(m_choice.kind))
         cb_nkChange();
 }
-
-void Tfr_nk_00::bt_isprazniClick()
-{
-    const BookKind *kind = bookKind(m_choice.kind);
-    if (!kind)
-        return;
-    fieldMapping().PoljaIsprazni();
-    const PanelDef &panel = panelFor(*kind);
-    if (auto *first = findChild<QWidget *>(QLatin1String(panel.prefix) + QLatin1String(panel.tabOrder.front())))
-        first->setFocus(Qt::OtherFocusReason);
-}
-
-// A book opened without a company cannot be saved: rows written into it
-// would be typed in vain.
-bool Tfr_nk_00::bookTakesRows()
-{
-    if (!bookKind(m_choice.kind))
-        return false;
-    const QString problem = missingNamePart(m_choice, m_folders);
-    if (!problem.isEmpty())
-        showMessage(this, problem);
-    return problem.isEmpty();
-}
-
-void Tfr_nk_00::bt_dodajClick()
-{
-    if (!bookTakesRows())
-        return;
-    QString error;
-    const std::optional<NewEntry> entry = nextEntry(m_book->grid(), error);
-    if (!entry) {
-        showError(this, error);
-        return;
-    }
-    if (entry->appendRow)
-        m_book->insertRows(entry->row, 1);
-    const QStringList changed = charactersChangedBySaving(fieldMapping().textsToWrite(m_book->columnCount()));
-    fieldMapping().Polja_u_grid(*m_book, entry->row, {});
-    m_book->setCell(0, entry->row, QString::number(entry->number));
-    if (m_bookSelection) {
-        const QModelIndex cell = m_book->index(m_book->rowCount() - 1, 1);
-        m_bookSelection->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
-    }
-    Q_EMIT bookRowsWritten();
-    setRunningNumberStatus(QStringLiteral("R. br.: ") + QString::number(entry->number));
-    reportChangedCharacters(changed);
-}
-
-// The book holds Windows-1250 text only; what it could not hold is named once
-// per entry written.
-void Tfr_nk_00::reportChangedCharacters(const QStringList &changed)
-{
-    if (!changed.isEmpty())
-        showMessage(this, QStringLiteral("Ovih znakova nema u kodnoj stranici Windows-1250 pa su u knjigu upisani "
-                                         "zamijenjeni:\n")
-                              + changed.join(QStringLiteral("\n")));
-}
-
-void Tfr_nk_00::bt_promijeniClick()
-{
-    if (!bookTakesRows())
-        return;
-    // Writing into a book without entries would give an entry without a
-    // running number.
-    if (hasNoEntries(m_book->grid())) {
-        showMessage(this, QStringLiteral("Knjiga još nema zapisa. Novi zapis dodajte gumbom \"Dodaj u novi red\"."));
-        return;
-    }
-    const int row = currentBookRow();
-    const QStringList changed = charactersChangedBySaving(fieldMapping().textsToWrite(m_book->columnCount()));
-    fieldMapping().Polja_u_grid(*m_book, row, row == m_shownRow ? m_unshownCells : QList<UnshownCell>{});
-    Q_EMIT bookRowsWritten();
-    reportChangedCharacters(changed);
-}
-
-void Tfr_nk_00::bt_karbunicaClick()
-{
-    if (!bookTakesRows())
-        return;
-    Q_EMIT clientImportRequested(m_choice.kind);
-}
-
-void Tfr_nk_00::bt_uvoz_tabliceClick()
-{
-    if (const QString missing = missingPrintChoice(); !missing.isEmpty()) {
-        showMessage(this, missing);
-        return;
-    }
-    Q_EMIT tableImportRequested(m_choice.kind, m_choice.company);
-}
-
-void Tfr_nk_00::BUbaci_u_memo(QToolButton *button)
-{
-    const QString composite = button->objectName().mid(2);
-    if (QWidget *memo = findChild<QWidget *>(composite))
-        appendLine(*memo, insertedLine(*this, composite, button->property("tag").toInt()));
-}
-
-void Tfr_nk_00::BDisplayFormat(QToolButton *button)
-{
-    if (auto *amount = findChild<AmountEdit *>(button->objectName().mid(2)))
-        amount->setCode(m_currencyCode);
-}
-
-void Tfr_nk_00::cb_valuteChange()
-{
-    ed_valuta->setText(cb_valute->currentText().left(3));
-}
-
-void Tfr_nk_00::ed_valutaChange()
-{
-    m_currencyCode = reduceToCp1250(ed_valuta->text());
-}
-
-void Tfr_nk_00::ed_valutaExit()
-{
-    const QString code = m_currencyCode;
-    if (code.isEmpty())
-        return;
-    QStringList items;
-    for (int i = 0; i < cb_valute->count(); ++i) {
-        if (cb_valute->itemText(i).contains(code))
-            return;
-        items << cb_valute->itemText(i);
-    }
-    cb_valute->insertItem(static_cast<int>(sortedPosition(items, code)), code);
-    items.insert(sortedPosition(items, code), code);
-    QString error;
-    if (!writeListFile(m_folders.listFilePath(QStringLiteral("valute")), items, error))
-        showError(this, error);
-}
-
-void Tfr_nk_00::HintPolja()
-{
-    const QString prefix = QString::fromLatin1(bookKind(m_choice.kind)->fieldPrefix);
-    for (int column = 1; column < m_book->columnCount(); ++column)
-        if (auto *field = findChild<QWidget *>(prefix + QString::number(column)))
-            field->setToolTip(PrelomiTekst(m_book->cell(column, 0)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed());
-}
-
-void Tfr_nk_00::HintStrelica()
-{
-    for (QToolButton *button : findChildren<QToolButton *>())
-        if (button->property("tag").isValid())
-            button->setToolTip(QString::fromUtf8(kInsertButtonHint));
-}
-

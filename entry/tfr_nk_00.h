@@ -164,6 +164,8 @@ private:
     void buildCurrencyControls(QWidget *panel);
     void buildFieldPanels();
     void buildPrintControls(QWidget *panel);
+    void setKeyboardOrder();
+    void focusFirstField();
     void connectPrintControls();
     std::optional<PrintRequest> printRange();
     int findRunningNumber(double value);

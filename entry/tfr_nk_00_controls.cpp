@@ -4,7 +4,6 @@
 #include "catalogue.h"
 #include "combos.h"
 #include "commandgroup.h"
-#include "fieldnavigator.h"
 #include "fieldpanels.h"
 #include "looks.h"
 #include "panelbuilder.h"
@@ -124,11 +123,14 @@ void Tfr_nk_00::buildControls()
     scroll->setWidget(content);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The scrolled form is no stop of its own between the last command and the first control.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->verticalScrollBar()->setFixedWidth(20);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
+    setKeyboardOrder();
 }
 
 void Tfr_nk_00::buildSelectionPanel(QWidget *panel)
@@ -160,12 +162,6 @@ void Tfr_nk_00::buildSelectionPanel(QWidget *panel)
     bt_karbunica->setToolTip(QStringLiteral("Uvoz podataka za firmu Karbunica Bravin d.o.o."));
 
     buildCurrencyControls(panel);
-
-    setTabOrder(cb_drustva, se_godina);
-    setTabOrder(se_godina, cb_nk);
-    for (QWidget *control : {static_cast<QWidget *>(cb_drustva), static_cast<QWidget *>(se_godina),
-                             static_cast<QWidget *>(cb_nk)})
-        m_navigator->watch(control);
 }
 
 void Tfr_nk_00::buildCurrencyControls(QWidget *panel)
@@ -185,8 +181,6 @@ void Tfr_nk_00::buildCurrencyControls(QWidget *panel)
     ed_valuta->setToolTip(hintLines(
         {QStringLiteral("1. Odabrati valutu ili upisati valutnu oznaku ako je nema u priloženoj listi"),
          QStringLiteral("2. Promijeniti valutnu oznaku polja (kliknuti na sivi okrugli gumb)")}));
-    for (QWidget *control : {static_cast<QWidget *>(cb_valute), static_cast<QWidget *>(ed_valuta)})
-        m_navigator->watch(control);
 }
 
 void Tfr_nk_00::buildFieldPanels()
@@ -233,23 +227,24 @@ void Tfr_nk_00::buildCommandBar()
     row->setSpacing(0);
     auto *group = new CommandGroup(bg_komande);
 
+    // Each caption marks its Alt letter.
     const struct {
         QPushButton *Tfr_nk_00::*member;
         const char *name;
         const char *caption;
         QStringList hint;
     } buttons[] = {
-        {&Tfr_nk_00::bt_isprazni, "bt_isprazni", "Isprazni", {QStringLiteral("Briše sadržaje polja u formi za unos")}},
-        {&Tfr_nk_00::bt_dodaj, "bt_dodaj", "Dodaj u novi red",
+        {&Tfr_nk_00::bt_isprazni, "bt_isprazni", "&Isprazni", {QStringLiteral("Briše sadržaje polja u formi za unos")}},
+        {&Tfr_nk_00::bt_dodaj, "bt_dodaj", "&Dodaj u novi red",
          {QStringLiteral("Dodaje novi red u odabranoj nadzornoj knjizi"), QStringLiteral("============"),
           QStringLiteral("Prebacuje podatke iz forme za unos u novi red nadzorne knjige"),
           QStringLiteral("============"), QStringLiteral("Automatski upisuje redni broj u nadzornoj knjizi")}},
-        {&Tfr_nk_00::bt_promijeni, "bt_promijeni", "Promijeni",
+        {&Tfr_nk_00::bt_promijeni, "bt_promijeni", "Pro&mijeni",
          {QStringLiteral("Ubacuje podatke iz forme za unos u odabrani red nadzorne knjige")}},
-        {&Tfr_nk_00::bt_spremi, "bt_spremi", "Spremi", {QStringLiteral("Sprema nadzornu knjigu")}},
-        {&Tfr_nk_00::bt_ispis, "bt_ispis", "Ispis", {QStringLiteral("Ispiši nadzornu knjigu")}},
-        {&Tfr_nk_00::bt_izvoz, "bt_izvoz", "Izvoz", {QStringLiteral("Izvoz nadzorne knjige u tablicu (.xlsx)")}},
-        {&Tfr_nk_00::bt_uvoz_tablice, "bt_uvoz_tablice", "Uvoz iz tablice",
+        {&Tfr_nk_00::bt_spremi, "bt_spremi", "&Spremi", {QStringLiteral("Sprema nadzornu knjigu")}},
+        {&Tfr_nk_00::bt_ispis, "bt_ispis", "Is&pis", {QStringLiteral("Ispiši nadzornu knjigu")}},
+        {&Tfr_nk_00::bt_izvoz, "bt_izvoz", "I&zvoz", {QStringLiteral("Izvoz nadzorne knjige u tablicu (.xlsx)")}},
+        {&Tfr_nk_00::bt_uvoz_tablice, "bt_uvoz_tablice", "&Uvoz iz tablice",
          {QStringLiteral("Uvoz redaka iz tablice bilo kojeg klijenta (.xls, .xlsx, .csv) u otvorenu knjigu")}},
     };
     for (const auto &command : buttons) {
@@ -324,7 +319,4 @@ void Tfr_nk_00::buildPrintControls(QWidget *panel)
     sb_nk->addPermanentWidget(range);
     // A combo box in the window's font needs more than the bar's 19 pixels.
     sb_nk->setFixedHeight(std::max(kStatusBarHeight, sb_nk->sizeHint().height()));
-    for (QWidget *control : {static_cast<QWidget *>(cb_ispis), static_cast<QWidget *>(cb_ispis_od),
-                             static_cast<QWidget *>(ce_ispis_od), static_cast<QWidget *>(ce_ispis_do)})
-        m_navigator->watch(control);
 }

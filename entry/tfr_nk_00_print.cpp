@@ -7,12 +7,15 @@
 #include "combos.h"
 #include "messages.h"
 #include "runningnumberedit.h"
+#include "runningnumbers.h"
 #include "textgridmodel.h"
 
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <algorithm>
 
 void Tfr_nk_00::connectPrintControls()
 {
@@ -74,10 +77,12 @@ void Tfr_nk_00::ce_ispis_odExit()
         ce_ispis_do->setBounds({.lower = span->smallest, .upper = span->largest});
 }
 
+// "do" comes after "od" but never past the largest running number, even
+// when "od" stands on it.
 void Tfr_nk_00::ce_ispis_doEnter()
 {
     if (const auto span = runningNumbers())
-        ce_ispis_do->setBounds({.lower = ce_ispis_od->value() + 1, .upper = span->largest});
+        ce_ispis_do->setBounds({.lower = std::min(ce_ispis_od->value() + 1, span->largest), .upper = span->largest});
 }
 
 void Tfr_nk_00::ce_ispis_doExit()
@@ -116,14 +121,16 @@ void Tfr_nk_00::bt_ispisClick()
 std::optional<PrintRequest> Tfr_nk_00::printRange()
 {
     PrintRequest request;
+    // A book without entries prints its heading and says it has none.
+    const bool noEntries = hasNoEntries(m_book->grid());
     switch (cb_ispis_od->currentIndex()) {
     case 0:
         request.first = 1;
-        request.count = m_book->rowCount() - 1;
+        request.count = noEntries ? 0 : m_book->rowCount() - 1;
         return request;
     case 1:
         request.first = currentBookRow();
-        request.count = 1;
+        request.count = noEntries ? 0 : 1;
         return request;
     default:
         break;

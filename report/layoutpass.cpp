@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -16,6 +17,15 @@
 namespace {
 
 constexpr double kContinuationIndentMm = 1.5;
+constexpr double kSmallestFit = 0.7;
+
+// Where a region of a band stands, with its captions: when a page break
+// parts the region, its captions head its rest on the next page.
+struct RegionSpan {
+    double top = 0;
+    double bottom = 0;
+    QList<TextBox> captions;
+};
 
 // Boxes of one band, from the band's top. repeat: the whole text of the
 // field that heads the rest of the band when it is split over pages.
@@ -25,6 +35,7 @@ struct Block {
     double height = 0;
     std::optional<TextBox> repeat;
     double headingHeight = 0; // of the repeated field above the rest of a split record
+    QList<RegionSpan> regions;
 };
 
 QString filledIn(QString text, const QString &first, const QString &second = {})
@@ -142,8 +153,16 @@ private:
         if (const qsizetype above = regionIndex(components, region.below); above >= 0 && !regions.placing[above])
             top = regionBottom(components, above, origin, regions, out);
         double height = 0;
-        if (region.visible && !(m_firstPage && region.fromSecondPage))
+        if (region.visible && !(m_firstPage && region.fromSecondPage)) {
+            const qsizetype firstText = out.texts.size();
             height = layOutContainer(region.children, origin + QPointF(region.rect.left(), top), region.rect.height(), out);
+            RegionSpan span{.top = origin.y() + top, .bottom = origin.y() + top + height};
+            for (qsizetype i = firstText; i < out.texts.size(); ++i)
+                if (out.texts[i].caption)
+                    span.captions << out.texts[i];
+            if (!span.captions.isEmpty())
+                out.regions << span;
+        }
         regions.placing[index] = false;
         regions.bottoms[index] = top + height;
         return top + height;
@@ -164,9 +183,10 @@ private:
     double placeText(const ReportComponent &component, QPointF origin, Block &out)
     {
         const QString text = m_textOf(component);
-        const double indent = continuationIndent(component);
-        const QList<WrappedLine> lines = m_measure.wrap(text, component.font, component.rect.width(), indent);
-        const double lineHeight = m_measure.lineHeight(component.font);
+        const double indent = continuationIndent(component, text);
+        const ReportFont font = fittedFont(component, text);
+        const QList<WrappedLine> lines = m_measure.wrap(text, font, component.rect.width(), indent);
+        const double lineHeight = m_measure.lineHeight(font);
         const bool grows = component.grows || component.kind == ComponentKind::Label;
         qsizetype shown = lines.size();
         if (!grows)
@@ -176,7 +196,7 @@ private:
         if (component.repeats)
             out.repeat = TextBox{.rect = QRectF(topLeft, component.rect.size()),
                                  .text = text,
-                                 .font = component.font,
+                                 .font = font,
                                  .alignment = component.alignment};
         qsizetype paragraphStart = 0;
         for (qsizetype i = 0; i < shown; ++i) {
@@ -188,9 +208,11 @@ private:
             out.texts << TextBox{.rect = QRectF(topLeft.x() + shift, topLeft.y() + double(i) * lineHeight,
                                                 component.rect.width() - shift, lineHeight),
                                  .text = lines[i].text,
-                                 .font = component.font,
+                                 .font = font,
                                  .alignment = component.alignment,
-                                 .rise = double(i - paragraphStart) * lineHeight};
+                                 .rise = double(i - paragraphStart) * lineHeight,
+                                 .caption = component.kind == ComponentKind::Memo
+                                            || component.kind == ComponentKind::Label};
         }
         const double roomBelow = std::max(0.0, component.rect.height() - lineHeight);
         if (!grows)
@@ -198,12 +220,34 @@ private:
         return std::max(component.rect.height(), double(shown) * lineHeight + roomBelow);
     }
 
-    // Left-aligned text that the width breaks goes on a little to the right,
-    // so that each of several payments in a cell starts where it stands out.
-    static double continuationIndent(const ReportComponent &component)
+    // One word that its width would break (a running number of seven
+    // digits in a narrow column) is set smaller to stay whole, down to
+    // kSmallestFit of its size; past that it breaks as any text does.
+    ReportFont fittedFont(const ReportComponent &component, const QString &text)
+    {
+        const bool oneWord = !text.isEmpty() && std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+        if (!oneWord)
+            return component.font;
+        const double needed = m_measure.widthMm(text, component.font);
+        if (needed <= component.rect.width())
+            return component.font;
+        ReportFont smaller = component.font;
+        smaller.pointSize = std::floor(component.font.pointSize * component.rect.width() / needed * 10) / 10;
+        return smaller.pointSize >= kSmallestFit * component.font.pointSize ? smaller : component.font;
+    }
+
+    // In a cell of several lines (payments, one a line) a line that the width
+    // breaks goes on a little to the right, so that each payment starts
+    // where it stands out. Any other wrapped text (a name, an address, a
+    // title) goes on at the left edge, never as if after a space.
+    static double continuationIndent(const ReportComponent &component, const QString &text)
     {
         const bool roomy = component.rect.width() >= 4 * kContinuationIndentMm;
-        return component.alignment.testFlag(Qt::AlignLeft) && roomy ? kContinuationIndentMm : 0;
+        const bool severalLines = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+        return component.kind == ComponentKind::DataField && severalLines && component.alignment.testFlag(Qt::AlignLeft)
+                       && roomy
+                   ? kContinuationIndentMm
+                   : 0;
     }
 
     TextMeasure &m_measure;
@@ -258,7 +302,28 @@ Block splitBlock(const Block &block, double y, Block &head)
             head.texts << box;
         else
             tail.texts << TextBox{box.rect.translated(0, -y), box.text, box.font, box.alignment,
-                                  box.rect.top() - box.rise < y - 1e-9 ? 0 : box.rise};
+                                  box.rect.top() - box.rise < y - 1e-9 ? 0 : box.rise, box.caption};
+    }
+    for (const RegionSpan &span : block.regions) {
+        if (span.bottom <= y + 1e-9)
+            continue;
+        RegionSpan rest{.top = std::max(0.0, span.top - y), .bottom = span.bottom - y};
+        const bool parted = span.top < y - 1e-9;
+        const bool captionsAbove = std::all_of(span.captions.cbegin(), span.captions.cend(),
+                                               [y](const TextBox &box) { return box.rect.bottom() <= y + 1e-9; });
+        for (TextBox caption : span.captions) {
+            // The rest of a parted field is named again at the top of its page.
+            if (parted && captionsAbove)
+                caption.rect.translate(0, -span.top);
+            else if (caption.rect.bottom() > y + 1e-9)
+                caption.rect.translate(0, -y);
+            else
+                continue;
+            if (parted && captionsAbove)
+                tail.texts << caption;
+            rest.captions << caption;
+        }
+        tail.regions << rest;
     }
     for (const LineBox &box : block.lines) {
         const double top = std::min(box.line.y1(), box.line.y2());
@@ -299,6 +364,12 @@ void headContinuation(Block &tail, TextMeasure &measure)
     if (shift > 0) {
         for (TextBox &box : tail.texts)
             box.rect.translate(0, shift);
+        for (RegionSpan &span : tail.regions) {
+            span.top += shift;
+            span.bottom += shift;
+            for (TextBox &caption : span.captions)
+                caption.rect.translate(0, shift);
+        }
         for (LineBox &box : tail.lines) {
             const bool fromTop = std::min(box.line.y1(), box.line.y2()) <= 1e-9 && box.line.dx() == 0;
             box.line = fromTop ? QLineF(box.line.x1(), 0, box.line.x2(), std::max(box.line.y1(), box.line.y2()) + shift)
@@ -467,8 +538,10 @@ public:
 
     std::optional<QList<ReportPage>> finish(const LayoutProgress &progress, int recordsDone)
     {
-        if (m_pages.isEmpty())
+        if (m_pages.isEmpty()) {
             startPage();
+            placeNoRecordsNote();
+        }
         const int total = static_cast<int>(m_pages.size());
         const double sheetHeight = m_report.page.size().height();
         for (int number = 1; number <= total; ++number) {
@@ -514,6 +587,21 @@ private:
             place(fixedBand(m_report.title));
         place(m_pages.size() == 1 ? m_firstHeader : m_header);
         m_pageHasDetails = false;
+    }
+
+    // The heading alone would look like a printout that lost its records.
+    void placeNoRecordsNote()
+    {
+        const ReportFont font{.pointSize = 9};
+        const double lineHeight = m_measure.lineHeight(font);
+        const double width = m_report.page.size().width() - left() - m_report.page.margins.right();
+        Block note;
+        note.texts << TextBox{.rect = QRectF(left(), lineHeight, width, lineHeight),
+                              .text = kNoRecordsNote,
+                              .font = font,
+                              .alignment = Qt::AlignLeft | Qt::AlignTop};
+        note.height = 2 * lineHeight;
+        place(note);
     }
 
     // What of the block fits the room, and the mark that the rest is left out.

@@ -18,6 +18,8 @@ struct TextBox {
     ReportFont font;
     Qt::Alignment alignment;
     double rise = 0;
+    // A memo or label of the layout (a field's name), not a record's value.
+    bool caption = false;
 };
 
 struct LineBox {
@@ -54,6 +56,8 @@ double bandHeight(const ReportBand &band);
 inline constexpr int kMostPagesPerRecord = 500;
 inline const QString kContinuedMark = QStringLiteral("(nast.)");
 inline const QString kCutMark = QStringLiteral("[zapis skraćen: ne stane na stranicu]");
+// Stands under the heading of a printout without records.
+inline const QString kNoRecordsNote = QStringLiteral("Nema zapisa u odabranom rasponu.");
 
 std::optional<QList<ReportPage>> layOutReport(const Report &report, const RecordSource &records,
                                               const QDate &printDate, const LayoutProgress &progress = {});

@@ -22,11 +22,24 @@ void paintPage(QPainter &painter, const ReportPage &page, double pixelsPerMm)
         painter.drawLine(QLineF(toDevice(box.line.p1()), toDevice(box.line.p2())));
     }
     painter.setPen(Qt::black);
+    // Fonts are sized for the device's resolution; pixelsPerMm may ask for another.
+    const double fontScale = pixelsPerMm * 25.4 / painter.device()->logicalDpiY();
     for (const TextBox &box : page.texts) {
-        painter.setFont(reportQFont(box.font));
+        QFont font = reportQFont(box.font);
+        font.setPointSizeF(font.pointSizeF() * fontScale);
+        painter.setFont(font);
         const QRectF rect(toDevice(box.rect.topLeft()), toDevice(box.rect.bottomRight()));
         painter.drawText(rect, int(box.alignment) | Qt::TextSingleLine | Qt::TextDontClip, box.text);
     }
+}
+
+void paintPageScaled(QPainter &painter, const ReportPage &page, double pixelsPerMm)
+{
+    constexpr double kLayoutPixelsPerMm = kLayoutDpi / 25.4;
+    painter.save();
+    painter.scale(pixelsPerMm / kLayoutPixelsPerMm, pixelsPerMm / kLayoutPixelsPerMm);
+    paintPage(painter, page, kLayoutPixelsPerMm);
+    painter.restore();
 }
 
 void setUpDevice(QPagedPaintDevice &device, const ReportPageSetup &page)

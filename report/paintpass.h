@@ -13,6 +13,11 @@ void setUpDevice(QPagedPaintDevice &device, const ReportPageSetup &page);
 // device pixels to the millimetre.
 void paintPage(QPainter &painter, const ReportPage &page, double pixelsPerMm);
 
+// The same on a screen at any zoom: the text is shaped at the layout's
+// resolution and scaled, so that a line is as wide as on paper and never
+// runs past the rules that the layout measured it against.
+void paintPageScaled(QPainter &painter, const ReportPage &page, double pixelsPerMm);
+
 // Told the number of pages painted so far; returning false cancels.
 using PaintProgress = std::function<bool(qsizetype done)>;
 

@@ -19,6 +19,7 @@ PaintResult writeReportPdf(const QList<ReportPage> &pages, const ReportPageSetup
         QPdfWriter writer(&file);
         writer.setResolution(kLayoutDpi);
         writer.setCreator(QStringLiteral("Nadzorne knjige"));
+        writer.setTitle(page.documentTitle);
         setUpDevice(writer, page);
         result = paintReport(pages, writer, progress);
     }

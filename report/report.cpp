@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include "layoutpass.h"
+#include "textmeasure.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -150,6 +152,11 @@ private:
         component.fromSecondPage = object.value(QLatin1String("fromSecondPage")).toBool();
         if (component.kind == ComponentKind::Line && component.rect.width() != 0 && component.rect.height() != 0)
             fail(QStringLiteral("crta \"%1\" nije ni vodoravna ni okomita").arg(component.name));
+        // A text narrower than a letter would stand one letter a line, and a
+        // short book would take hundreds of pages.
+        if (holdsText(component.kind) && m_fault.isEmpty()
+            && component.rect.width() < m_measure.widthMm(QStringLiteral("W"), component.font))
+            fail(QStringLiteral("\"%1\" je uži od jednog znaka").arg(component.name));
         if (component.kind == ComponentKind::Region)
             component.children = readComponents(object.value(QLatin1String("components")).toArray());
         return component;
@@ -210,9 +217,27 @@ private:
                          .arg(component.name, component.below));
     }
 
+    static bool holdsText(ComponentKind kind)
+    {
+        return kind != ComponentKind::Region && kind != ComponentKind::Line;
+    }
+
     QString m_fault;
     QSet<QString> m_names;
+    TextMeasure m_measure;
 };
+
+// The tallest line a text of the components can have.
+double tallestLine(const QList<ReportComponent> &components, TextMeasure &measure)
+{
+    double tallest = 0;
+    for (const ReportComponent &component : components) {
+        if (component.kind != ComponentKind::Region && component.kind != ComponentKind::Line)
+            tallest = std::max(tallest, measure.lineHeight(component.font));
+        tallest = std::max(tallest, tallestLine(component.children, measure));
+    }
+    return tallest;
+}
 
 ReportComponent *findIn(QList<ReportComponent> &components, const QString &name)
 {
@@ -260,8 +285,12 @@ bool Report::load(const QString &path, QString &error)
         const double room = loaded->page.size().height() - loaded->page.margins.top() - loaded->page.margins.bottom()
                             - bandHeight(loaded->title) - bandHeight(loaded->pageHeader)
                             - bandHeight(loaded->pageFooter);
-        if (room < kLeastDetailRoom) {
-            fault = QStringLiteral("zaglavlje i podnožje ostavljaju zapisima manje od %1 mm").arg(kLeastDetailRoom);
+        // A page holds at least one line of every field, so that a book's
+        // pages are bounded by its text.
+        TextMeasure measure;
+        const double least = std::max(kLeastDetailRoom, tallestLine(loaded->detail.components, measure));
+        if (room < least) {
+            fault = QStringLiteral("zaglavlje i podnožje ostavljaju zapisima manje od %1 mm").arg(std::ceil(least));
             loaded.reset();
         }
     }

@@ -53,6 +53,8 @@ struct ReportPageSetup {
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF margins; // mm
     QSizeF size() const; // the A4 sheet in this orientation, mm
+    // The printout's own name (a PDF's Title, the printer's job name).
+    QString documentTitle;
 };
 
 class Report {

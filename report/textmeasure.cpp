@@ -46,6 +46,11 @@ double TextMeasure::lineHeight(const ReportFont &font)
     return metrics(font).lineHeightMm;
 }
 
+double TextMeasure::widthMm(const QString &text, const ReportFont &font)
+{
+    return metrics(font).metrics.horizontalAdvance(text) * kMmPerPixel;
+}
+
 QList<WrappedLine> TextMeasure::wrap(const QString &text, const ReportFont &font, double widthMm, double indentMm)
 {
     const Metrics &measured = metrics(font);

@@ -27,6 +27,8 @@ public:
     // Lines that continue a paragraph are indentMm narrower.
     QList<WrappedLine> wrap(const QString &text, const ReportFont &font, double widthMm, double indentMm);
     double lineHeight(const ReportFont &font);
+    // The width of the text on one line.
+    double widthMm(const QString &text, const ReportFont &font);
 
 private:
     struct Metrics {

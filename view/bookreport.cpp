@@ -135,6 +135,7 @@ void rp_nkBeforePrint(Report &report, const TitleBlock &title)
     setLabelText(report, QStringLiteral("rp_mjs_drs"), title.place);
     setMemoText(report, QStringLiteral("rp_nzv_knj"), title.bookLine);
     setMemoText(report, QStringLiteral("rp_tekuce_zaglavlje"), title.name + QStringLiteral(" · ") + title.bookLine);
+    report.page.documentTitle = title.name + QStringLiteral(" - ") + title.bookLine;
 }
 
 QString GetFieldValue(const TextGrid &book, int row, const QString &field)

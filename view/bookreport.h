@@ -33,7 +33,8 @@ struct TitleBlock {
     QString place;
     QString bookLine;
 };
-// Also the running header of the pages after the first: company and book.
+// Also the running header of the pages after the first, and the printout's
+// title (company, book, year).
 void rp_nkBeforePrint(Report &report, const TitleBlock &title);
 
 // The value of a report field ("Polje0" .. "Polje18", any case) for an

@@ -201,9 +201,8 @@ void PageView::paintEvent(QPaintEvent *)
         painter.fillRect(paper, Qt::white);
         painter.save();
         painter.translate(paper.topLeft());
-        painter.scale(m_zoom, m_zoom);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintPage(painter, m_pages[index], logicalDpiX() / 25.4);
+        paintPageScaled(painter, m_pages[index], pixelsPerMm());
         painter.restore();
         ++m_pagesDrawn;
     }
@@ -232,10 +231,15 @@ ReportPreview::ReportPreview(const ReportPageSetup &page, const QList<ReportPage
         action->setShortcut(keys);
         return action;
     };
-    connect(addAction("ac_ispis", QStringLiteral("Ispis"), QStringLiteral("Ispisuje stranice na pisač"), QKeySequence::Print),
-            &QAction::triggered, this, &ReportPreview::printOnPaper);
-    connect(addAction("ac_spremi_pdf", QStringLiteral("Spremi PDF"), QStringLiteral("Sprema stranice kao PDF datoteku")),
-            &QAction::triggered, this, [this] { savePagesAsPdf(this, m_page, m_pages, m_pdfName); });
+    QAction *print = addAction("ac_ispis", QStringLiteral("Ispis"), QStringLiteral("Ispisuje stranice na pisač (Ctrl+P)"),
+                               QKeySequence::Print);
+    connect(print, &QAction::triggered, this, &ReportPreview::printOnPaper);
+    QAction *savePdf = addAction("ac_spremi_pdf", QStringLiteral("Spremi PDF"),
+                                 QStringLiteral("Sprema stranice kao PDF datoteku (Ctrl+S)"), QKeySequence::Save);
+    connect(savePdf, &QAction::triggered, this, [this] { savePagesAsPdf(this, m_page, m_pages, m_pdfName); });
+    // The two commands that finish a print are reached by Tab as well.
+    for (QAction *command : {print, savePdf})
+        toolBar->widgetForAction(command)->setFocusPolicy(Qt::TabFocus);
     toolBar->addSeparator();
     connect(addAction("ac_smanji", QStringLiteral("Smanji"), QStringLiteral("Smanjuje stranice"), QKeySequence::ZoomOut),
             &QAction::triggered, this, [this] { m_view->zoomBy(1 / kZoomStep); });
@@ -264,6 +268,7 @@ void ReportPreview::printOnPaper()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
+    printer.setDocName(m_page.documentTitle);
     setUpDevice(printer, m_page);
     printer.setFromTo(1, static_cast<int>(m_pages.size()));
     QPrintDialog dialog(&printer, this);

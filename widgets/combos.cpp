@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QItemSelectionModel>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,8 +29,18 @@ public:
 
 void DropDownCombo::showPopup()
 {
+    showPopupAt(currentIndex());
+}
+
+void DropDownCombo::showPopupAt(int row)
+{
     Q_EMIT dropDown();
     QComboBox::showPopup();
+    if (count() == 0)
+        return;
+    const QModelIndex item = model()->index(std::clamp(row, 0, count() - 1), modelColumn(), rootModelIndex());
+    view()->selectionModel()->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
+    view()->scrollTo(item);
 }
 
 void SetComboDropDownWidth(QComboBox *combo, int minimumWidth)

@@ -2,7 +2,9 @@
 
 #include <QComboBox>
 
-// A combo box that tells when its list is about to drop down.
+// A combo box that tells when its list is about to drop down. The open
+// list highlights the current item (the first when none is chosen), so that
+// Down goes on from what is seen.
 class DropDownCombo : public QComboBox {
     Q_OBJECT
 
@@ -10,6 +12,8 @@ public:
     using QComboBox::QComboBox;
 
     void showPopup() override;
+    // The list opened with the row highlighted, the combo's own choice kept.
+    void showPopupAt(int row);
 
 Q_SIGNALS:
     void dropDown();

@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QWidget>
 
 void FieldNavigator::watch(QWidget *control)
@@ -14,6 +16,44 @@ void FieldNavigator::watch(QWidget *control)
     // A spin box's edit receives the keys itself.
     if (auto *spin = qobject_cast<QAbstractSpinBox *>(control))
         spin->findChild<QWidget *>()->installEventFilter(this);
+}
+
+namespace {
+
+// Enter or Return alone, on the main keys or the keypad.
+bool isPlainEnter(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+           && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// A check box or radio button keeps Enter for its dialog's default button.
+QAbstractButton *pressableButton(QObject *watched)
+{
+    if (auto *push = qobject_cast<QPushButton *>(watched))
+        return push;
+    return qobject_cast<QToolButton *>(watched);
+}
+
+} // namespace
+
+EnterPressesButtons::EnterPressesButtons()
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool EnterPressesButtons::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!isPlainEnter(event))
+        return false;
+    QAbstractButton *button = pressableButton(watched);
+    if (!button || !button->isEnabled())
+        return false;
+    button->click();
+    return true;
 }
 
 bool FieldNavigator::eventFilter(QObject *watched, QEvent *event)
@@ -34,9 +74,14 @@ bool FieldNavigator::eventFilter(QObject *watched, QEvent *event)
     const bool back = key == Qt::Key_Up || (button && key == Qt::Key_Left);
     if (!forward && !back)
         return false;
-    // A Tab follows the tab order the window declares.
+    moveFocusOn(widget, forward);
+    return true;
+}
+
+// A Tab follows the tab order the window declares.
+void moveFocusOn(QWidget *from, bool forward)
+{
     QKeyEvent tab(QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab,
                   forward ? Qt::NoModifier : Qt::ShiftModifier);
-    QCoreApplication::sendEvent(widget, &tab);
-    return true;
+    QCoreApplication::sendEvent(from, &tab);
 }

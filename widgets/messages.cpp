@@ -27,8 +27,12 @@ bool askYesNo(QWidget *parent, const QString &text, AnswerByDefault byDefault)
 
 SaveAnswer askToSaveChangedBook(QWidget *parent)
 {
-    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
-                    QStringLiteral("Knjiga je promijenjena. Spremiti promjene?"), QMessageBox::NoButton, parent);
+    return askToSaveChanges(parent, QStringLiteral("Knjiga je promijenjena. Spremiti promjene?"));
+}
+
+SaveAnswer askToSaveChanges(QWidget *parent, const QString &question)
+{
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), question, QMessageBox::NoButton, parent);
     QPushButton *save = box.addButton(QStringLiteral("Da"), QMessageBox::YesRole);
     QPushButton *drop = box.addButton(QStringLiteral("Ne"), QMessageBox::NoRole);
     QPushButton *cancel = box.addButton(QStringLiteral("Odustani"), QMessageBox::RejectRole);

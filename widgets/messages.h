@@ -16,5 +16,8 @@ bool askYesNo(QWidget *parent, const QString &text, AnswerByDefault byDefault = 
 
 enum class SaveAnswer { Save, Drop, Cancel };
 
+// The question with Da / Ne / Odustani; Enter gives "Da", Esc "Odustani".
+SaveAnswer askToSaveChanges(QWidget *parent, const QString &question);
+
 // "Knjiga je promijenjena. Spremiti promjene?" with Da / Ne / Odustani.
 SaveAnswer askToSaveChangedBook(QWidget *parent);

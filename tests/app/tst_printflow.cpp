@@ -113,6 +113,8 @@ private Q_SLOTS:
             QTest::mouseClick(program.entry.bt_ispis, Qt::LeftButton);
             QCOMPARE(answerer.previews, 1);
         }
+        // The work goes on in the form, not in the book view that owned the preview.
+        QTRY_COMPARE(QApplication::activeWindow(), &program.entry);
         QCOMPARE(filesUnder(home.path()), filesBefore);
         QVERIFY(program.start.close());
     }
@@ -139,6 +141,8 @@ private Q_SLOTS:
             QTest::mouseClick(program.entry.bt_ispis, Qt::LeftButton);
             QCOMPARE(answerer.previews, 1);
         }
+        // The work goes on in the form, not in the book view that owned the preview.
+        QTRY_COMPARE(QApplication::activeWindow(), &program.entry);
         QCOMPARE(program.bookView.rp_nk.find(QStringLiteral("rp_nzv_drs"), ComponentKind::Label)->text,
                  QStringLiteral("Alfa d.o.o."));
         QVERIFY(program.start.close());

@@ -1,4 +1,6 @@
 #include "program.h"
+#include "programsupport.h"
+#include "windowplacement.h"
 #include "testsupport.h"
 #include "versionlabel.h"
 #include "windowsupport.h"
@@ -20,6 +22,7 @@ private Q_SLOTS:
     void startWindow();
     void bigButtonShowsTheEntryWindow();
     void closingTheStartWindowEndsWithTheFolders();
+    void windowsStandWhereTheyWereLeft_data();
     void windowsStandWhereTheyWereLeft();
     void manualMessages_data();
     void manualMessages();
@@ -116,21 +119,44 @@ void TestStartup::closingTheStartWindowEndsWithTheFolders()
     QCOMPARE(archivedFrom, m_home.path());
 }
 
+void TestStartup::windowsStandWhereTheyWereLeft_data()
+{
+    QTest::addColumn<QRect>("bookViewPlace");
+    QTest::addColumn<bool>("bookViewShown");
+    QTest::addColumn<bool>("bookViewKept");
+    QTest::newRow("side by side") << QRect(740, 60, 500, 400) << true << true;
+    QTest::newRow("the book view over the form is placed anew") << QRect(240, 60, 500, 400) << true << false;
+    QTest::newRow("a book view never shown keeps no place") << QRect(740, 60, 500, 400) << false << false;
+}
+
 void TestStartup::windowsStandWhereTheyWereLeft()
 {
+    QFETCH(QRect, bookViewPlace);
+    QFETCH(bool, bookViewShown);
+    QFETCH(bool, bookViewKept);
     const QRect entryPlace(30, 40, 700, 520);
-    const QRect bookViewPlace(240, 60, 500, 400);
+    const QString settings = AppFolders(m_home.path()).windowSettingsPath();
+    QFile::remove(settings);
     {
         Program program;
         program.entry.setGeometry(entryPlace);
         program.bookView.setGeometry(bookViewPlace);
         program.start.show();
+        program.entry.show();
+        if (bookViewShown)
+            program.bookView.show();
         QVERIFY(program.start.close());
     }
-    QVERIFY(QFile::exists(AppFolders(m_home.path()).windowSettingsPath()));
+    QVERIFY(!readWindowGeometry(settings, "fr_nk_00").isEmpty());
+    QCOMPARE(readWindowGeometry(settings, "fr_nk_grid").isEmpty(), !bookViewShown);
+    prepareProgramFolder();
     Program program;
     QCOMPARE(program.entry.geometry(), entryPlace);
-    QCOMPARE(program.bookView.geometry(), bookViewPlace);
+    program.entry.show();
+    nameFirstCompany(program, "Alfa d.o.o.");
+    openGoodsBook(program);
+    QVERIFY(program.bookView.isVisible());
+    QCOMPARE(program.bookView.geometry() == bookViewPlace, bookViewKept);
 }
 
 void TestStartup::manualMessages_data()

@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 
 namespace {
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void renamedCompanyStaysChosen();
     void deletingTheOpenBooksCompanyClosesTheBook_data();
     void deletingTheOpenBooksCompanyClosesTheBook();
+    void enterPressesTheFocusedButton();
 
 private:
     std::unique_ptr<TempDataHome> m_home;
@@ -172,4 +174,35 @@ void TestWindows::deletingTheOpenBooksCompanyClosesTheBook()
 }
 
 QTEST_MAIN(TestWindows)
+// Enter on a focused button presses it, in the entry window and in the
+// windows it opens: "Društva" opens the register, whose "Spremi" saves it,
+// and "Arhiva" opens the archive window.
+void TestWindows::enterPressesTheFocusedButton()
+{
+    Program &program = *m_program;
+    program.entry.show();
+    bool registerShown = false;
+    QTimer::singleShot(0, &program.companies, [&] {
+        registerShown = program.companies.isVisible();
+        auto *grid = program.companies.findChild<QTableView *>("sg_drustva");
+        grid->model()->setData(grid->model()->index(1, 2), "Ilica 1");
+        program.companies.bt_spremi->setFocus();
+        QTest::keyClick(program.companies.bt_spremi, Qt::Key_Return);
+        program.companies.reject();
+    });
+    program.entry.btDrustva->setFocus();
+    QTest::keyClick(program.entry.btDrustva, Qt::Key_Return);
+    QVERIFY(registerShown);
+    QVERIFY(fileBytes(program.entry.folders().registerPath()).contains("2,1,Ilica 1\r\n"));
+
+    bool archiveShown = false;
+    QTimer::singleShot(0, &program.archive, [&] {
+        archiveShown = program.archive.isVisible();
+        program.archive.reject();
+    });
+    program.entry.bt_arhiva->setFocus();
+    QTest::keyClick(program.entry.bt_arhiva, Qt::Key_Return);
+    QVERIFY(archiveShown);
+}
+
 #include "tst_windows.moc"

@@ -1,6 +1,7 @@
 #include "paths.h"
 #include "testsupport.h"
 #include "tfr_drustva.h"
+#include "windowsupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -115,7 +116,7 @@ private Q_SLOTS:
     void loadedRowsFitTheirLines();
     void closingDropsWhatWasNotSaved_data();
     void closingDropsWhatWasNotSaved();
-    void closingBeforeTheFirstSaveKeepsTheEdits();
+    void closingBeforeTheFirstSaveAsks();
     void numberOfADeletedCompanyWithBooksIsNotGivenAgain();
     void deletingTheOnlyCompanyGivesItsRowANewNumber_data();
     void deletingTheOnlyCompanyGivesItsRowANewNumber();
@@ -321,6 +322,7 @@ void TestRegisterWindow::closingDropsWhatWasNotSaved()
     QTest::keyClicks(editor, "Delta");
     QTest::keyClick(editor, Qt::Key_Return);
 
+    MessageBoxAnswerer answerer({"Ne"});
     switch (closing) {
     case Closing::CloseBox:
         window.close();
@@ -332,6 +334,7 @@ void TestRegisterWindow::closingDropsWhatWasNotSaved()
         window.reject();
         break;
     }
+    QCOMPARE(answerer.texts, QStringList{"Popis društava je promijenjen. Spremiti promjene?"});
     QVERIFY(!window.isVisible());
     QCOMPARE(columnTexts(grid, 0), (QStringList{"100", "101", "102"}));
     QCOMPARE(columnTexts(grid, 1), kThreeNames);
@@ -341,19 +344,37 @@ void TestRegisterWindow::closingDropsWhatWasNotSaved()
     QCOMPARE(fileBytes(f.folders.registerPath()), kThreeCompanies);
 }
 
-void TestRegisterWindow::closingBeforeTheFirstSaveKeepsTheEdits()
+// Closing with unsaved rows asks: "Odustani" keeps the window and the
+// rows, "Da" saves them (here the first register) and closes.
+void TestRegisterWindow::closingBeforeTheFirstSaveAsks()
 {
     Folders f;
     Tfr_drustva window(f.folders);
+    showActive(window);
+    window.close();
+    QVERIFY(!window.isVisible()); // nothing typed: nothing asked
     showActive(window);
     QTableView *grid = gridOf(window);
     QPlainTextEdit *editor = openCellEditor(grid, 1, 1);
     QVERIFY(editor);
     QTest::keyClicks(editor, "Lumbrac");
     QTest::keyClick(editor, Qt::Key_Return);
-    window.close();
+    {
+        MessageBoxAnswerer answerer({"Odustani"});
+        window.close();
+        QCOMPARE(answerer.texts.size(), 1);
+    }
+    QVERIFY(window.isVisible());
     QCOMPARE(cellText(grid, 1, 1), "Lumbrac");
     QVERIFY(!QFile::exists(f.folders.registerPath()));
+    {
+        MessageBoxAnswerer answerer({"Da"});
+        window.close();
+        QCOMPARE(answerer.texts.size(), 1);
+    }
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.savedCompanyNames(), QStringList{"Lumbrac"});
+    QVERIFY(fileBytes(f.folders.registerPath()).contains("1,1,Lumbrac\r\n"));
 }
 
 void TestRegisterWindow::numberOfADeletedCompanyWithBooksIsNotGivenAgain()

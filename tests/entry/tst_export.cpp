@@ -74,7 +74,7 @@ void TestExport::addEntry()
 void TestExport::izvozStandsBesideIspis()
 {
     QCOMPARE(m_entry->bt_izvoz, m_entry->bg_komande->findChild<QPushButton *>("bt_izvoz"));
-    QCOMPARE(m_entry->bt_izvoz->text(), "Izvoz");
+    QCOMPARE(m_entry->bt_izvoz->text(), "I&zvoz"); // Alt+Z
     QCOMPARE(m_entry->bt_izvoz->toolTip(), "Izvoz nadzorne knjige u tablicu (.xlsx)");
     QVERIFY(!m_entry->bt_izvoz->isVisible());
 

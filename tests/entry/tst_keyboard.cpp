@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 
 // The entry window driven by the keyboard alone: every key goes to whatever
 // control has the focus, as a user's keys do.
@@ -28,10 +29,15 @@ private Q_SLOTS:
     void arrowKeysOnCommandButtonsOnlyMoveTheFocus_data();
     void arrowKeysOnCommandButtonsOnlyMoveTheFocus();
     void everyCommandButtonIsATabStop();
+    void theWindowOpensInItsFirstControlAndTabStopsAreVisible();
+    void altLettersGiveTheCommands();
     void typingIntoDateFields_data();
     void typingIntoDateFields();
     void calendarPicksADate();
     void rememberedListsByKeyboard();
+    void enterOnASuggestionMovesOn_data();
+    void enterOnASuggestionMovesOn();
+    void isprazniLeavesNoCurrencyOfTheLastEntry();
     void typingIntoRateFields_data();
     void typingIntoRateFields();
 
@@ -44,6 +50,14 @@ private:
         for (const QChar character : text)
             QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, QString(character), Qt::NoModifier);
         QTest::keyClick(focused(), Qt::Key_Return);
+    }
+    // From a composite's sub-fields past its insert button, by Down.
+    static void leaveComposite()
+    {
+        for (int key = 0; key < 5 && !qobject_cast<QToolButton *>(focused()); ++key)
+            QTest::keyClick(focused(), Qt::Key_Down);
+        QVERIFY(qobject_cast<QToolButton *>(focused()));
+        QTest::keyClick(focused(), Qt::Key_Down);
     }
     void openGoodsBook();
     void openBook(int kind);
@@ -100,11 +114,12 @@ void TestKeyboard::wholeGoodsRowByKeyboard()
     enter("R-12/26");          // 2_1
     enter("10032026");         // 2_2, over today's date
     enter("");                 // b_p_roba_2 adds the line
-    QTest::keyClick(focused(), Qt::Key_Down);
+    QCOMPARE(focused()->objectName(), "p_roba_2_1"); // ready for the next line
+    leaveComposite();
     enter("7");                // 10_1
     enter("2025");             // 10_2
     enter("");                 // b_p_roba_10
-    QTest::keyClick(focused(), Qt::Key_Down);
+    leaveComposite();
     enter("roba");             // 6
     enter("2,5");              // 7
     enter("Odobrenje 1/26");   // 9
@@ -112,11 +127,11 @@ void TestKeyboard::wholeGoodsRowByKeyboard()
     enter("1.500,00 EUR");     // 8_2, as the field shows an amount
     enter("virman");           // 8_3
     enter("");                 // b_p_roba_8
-    QTest::keyClick(focused(), Qt::Key_Down);
+    leaveComposite();
     enter("JCD-99");           // 11_1
     enter("21032026");         // 11_2
     enter("");                 // b_p_roba_11
-    QTest::keyClick(focused(), Qt::Key_Down);
+    leaveComposite();
     enter("Njemačka");         // 13
     enter("Italija");          // 12
     QCOMPARE(focused(), m_entry->bt_isprazni);
@@ -195,7 +210,8 @@ void TestKeyboard::wholeRowsInScreenOrderThenEmptied()
         previous = place;
         if (qobject_cast<QAbstractButton *>(control)) {
             QTest::keyClick(control, Qt::Key_Return); // adds the line
-            QTest::keyClick(control, Qt::Key_Down);
+            QCOMPARE(focused()->objectName(), control->objectName().mid(2) + "_1");
+            leaveComposite();
         } else {
             enter(typedInto(control));
         }
@@ -292,6 +308,44 @@ void TestKeyboard::everyCommandButtonIsATabStop()
     QCOMPARE(m_entry->statusText(0), "R. br.: 1");
 }
 
+// The form opens in the company choice; Tab from the last command wraps to
+// the selection row without passing anything that cannot be seen.
+void TestKeyboard::theWindowOpensInItsFirstControlAndTabStopsAreVisible()
+{
+    QCOMPARE(focused(), m_entry->cb_drustva);
+    openGoodsBook();
+    startAt(m_entry->bt_uvoz_tablice);
+    for (int tab = 0; tab < 3; ++tab) {
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QVERIFY2(focused()->isVisible(), qPrintable(focused()->objectName()));
+    }
+    startAt(m_entry->bt_uvoz_tablice);
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QCOMPARE(focused(), m_entry->btDrustva);
+}
+
+// The command row's captions mark Alt letters, and the letters give the
+// commands wherever the focus stands.
+void TestKeyboard::altLettersGiveTheCommands()
+{
+    openGoodsBook();
+    MessageBoxAnswerer answerer;
+    for (QPushButton *button : {m_entry->bt_isprazni, m_entry->bt_dodaj, m_entry->bt_promijeni, m_entry->bt_spremi,
+                                m_entry->bt_ispis, m_entry->bt_izvoz, m_entry->bt_uvoz_tablice})
+        QVERIFY2(button->text().count('&') == 1, qPrintable(button->text()));
+    QLineEdit *partner = m_entry->findChild<QLineEdit *>("p_roba_3");
+    startAt(partner);
+    QTest::keyClicks(partner, "Alfa");
+    // A mnemonic clicks its button a moment later, as the button is shown pressed.
+    QTest::keyClick(focused(), Qt::Key_D, Qt::AltModifier); // Dodaj u novi red
+    QTRY_COMPARE(m_fixture->book.cell(3, 1), "Alfa");
+    QTest::keyClick(focused(), Qt::Key_S, Qt::AltModifier); // Spremi
+    QTRY_VERIFY(fileBytes(m_fixture->bookPath("100", 2026, 0)).contains("3,1,Alfa\r\n"));
+    QTest::keyClick(focused(), Qt::Key_I, Qt::AltModifier); // Isprazni
+    QTRY_VERIFY(partner->text().isEmpty());
+    QCOMPARE(answerer.texts, QStringList());
+}
+
 void TestKeyboard::typingIntoDateFields_data()
 {
     QTest::addColumn<QString>("field");
@@ -377,11 +431,22 @@ void TestKeyboard::rememberedListsByKeyboard()
     startAt(field);
     QTest::keyClick(field, Qt::Key_F4);
     QTRY_VERIFY(list->view()->isVisible());
-    list->view()->setCurrentIndex(list->model()->index(1, 0));
+    QCOMPARE(list->view()->currentIndex().row(), 0); // none picked: the first is highlighted
+    QTest::keyClick(list->view(), Qt::Key_Down);
+    QCOMPARE(list->view()->currentIndex().row(), 1);
+    QVERIFY(list->view()->selectionModel()->isSelected(list->view()->currentIndex()));
     QTest::keyClick(list->view(), Qt::Key_Return);
     QCOMPARE(field->text(), "Milano Forniture S.p.A.");
-    QCOMPARE(focused(), field);
+    QCOMPARE(focused()->objectName(), "p_roba_4");
+    // Opened again, the list stands on the entry the field shows.
+    startAt(field);
+    QTest::keyClick(field, Qt::Key_F4);
+    QTRY_VERIFY(list->view()->isVisible());
+    QCOMPARE(list->view()->currentIndex().data().toString(), "Milano Forniture S.p.A.");
+    QTest::keyClick(list->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!list->view()->isVisible());
 
+    startAt(field);
     field->clear();
     QTest::keyClicks(field, "TRADE");
     QCompleter *completer = field->completer();
@@ -390,6 +455,68 @@ void TestKeyboard::rememberedListsByKeyboard()
     QTest::keyClick(completer->popup(), Qt::Key_Down);
     QTest::keyClick(completer->popup(), Qt::Key_Return);
     QCOMPARE(field->text(), "Adria Trade GmbH");
+    QCOMPARE(focused()->objectName(), "p_roba_4");
+}
+
+// Enter on a suggestion takes it and moves on, so that the next text goes
+// into the next field and nothing glued together enters the list.
+void TestKeyboard::enterOnASuggestionMovesOn_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("a suggestion chosen by Down") << true << "Müller GmbH";
+    QTest::newRow("the typed text, no suggestion chosen") << false << "Mül";
+}
+
+void TestKeyboard::enterOnASuggestionMovesOn()
+{
+    QFETCH(bool, chosen);
+    QFETCH(QString, kept);
+    openGoodsBook();
+    auto *list = m_entry->findChild<QComboBox *>("cb_p_roba_3");
+    list->addItem("Müller GmbH");
+    auto *field = m_entry->findChild<QLineEdit *>("p_roba_3");
+    startAt(field);
+    for (const QChar character : QString("Mül"))
+        QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, QString(character), Qt::NoModifier);
+    QAbstractItemView *suggestions = field->completer()->popup();
+    QTRY_VERIFY(suggestions->isVisible());
+    if (chosen)
+        QTest::keyClick(suggestions, Qt::Key_Down);
+    QTest::keyClick(suggestions, Qt::Key_Return);
+    QVERIFY(!suggestions->isVisible());
+    QCOMPARE(focused()->objectName(), "p_roba_4");
+    enter("Njemačka");
+    QCOMPARE(field->text(), kept);
+    QCOMPARE(m_entry->findChild<QLineEdit *>("p_roba_4")->text(), "Njemačka");
+    QCOMPARE(list->count(), 1);
+}
+
+// After "Isprazni" the amounts carry the currency the window shows, not the
+// code typed into the last entry.
+void TestKeyboard::isprazniLeavesNoCurrencyOfTheLastEntry()
+{
+    openGoodsBook();
+    MessageBoxAnswerer answerer;
+    QCOMPARE(m_entry->ed_valuta->text(), "EUR");
+    startAt(m_entry->findChild<QWidget *>("p_roba_8_2"));
+    enter("980,5 usd");
+    QCOMPARE(m_entry->findChild<AmountEdit *>("p_roba_8_2")->text(), "980,50 USD");
+    startAt(m_entry->bt_isprazni);
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QCOMPARE(focused()->objectName(), "p_roba_1");
+    enter("27.01.2026");
+    enter("2500");             // 5
+    startAt(m_entry->findChild<QWidget *>("p_roba_8_1"));
+    enter("27.01.2026");
+    enter("2500");             // 8_2
+    enter("virman");
+    enter("");                 // b_p_roba_8
+    startAt(m_entry->bt_dodaj);
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QCOMPARE(answerer.texts, QStringList());
+    QCOMPARE(m_fixture->book.cell(5, 1), "2.500,00 EUR");
+    QCOMPARE(m_fixture->book.cell(8, 1), "27.01.2026; 2.500,00 EUR; virman");
 }
 
 void TestKeyboard::typingIntoRateFields_data()

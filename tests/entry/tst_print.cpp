@@ -143,6 +143,19 @@ private Q_SLOTS:
         QCOMPARE(fixture.requests[1].count, 1);
     }
 
+    // A book without entries prints no empty entry: its heading says it has none.
+    void aBookWithoutEntriesPrintsNoEntry()
+    {
+        PrintFixture fixture;
+        for (const int option : {0, 1}) {
+            fixture.entry.cb_ispis_od->setCurrentIndex(option);
+            fixture.entry.bt_ispis->click();
+        }
+        QCOMPARE(fixture.requests.size(), 2);
+        for (const PrintRequest &request : fixture.requests)
+            QCOMPARE(request.count, 0);
+    }
+
     void aRangeOfRunningNumbers_data()
     {
         QTest::addColumn<QStringList>("numbers");
@@ -205,6 +218,12 @@ private Q_SLOTS:
         entry.ce_ispis_do->setValue(1000);
         QCOMPARE(entry.ce_ispis_do->value(), 12.0);
         QCOMPARE(entry.ce_ispis_do->text(), QStringLiteral("12"));
+        // "od" on the last entry: "do" still stays on a number the book has.
+        entry.ce_ispis_od->setValue(12);
+        entry.ce_ispis_odExit();
+        entry.ce_ispis_doEnter();
+        entry.ce_ispis_do->setValue(1000);
+        QCOMPARE(entry.ce_ispis_do->value(), 12.0);
     }
 
     void aRunningNumberThatIsNoNumberKeepsTheBounds()

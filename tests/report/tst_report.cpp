@@ -121,6 +121,16 @@ private Q_SLOTS:
         QTest::newRow("a header of many lines") << QByteArray(kLayout).replace("\"text\": \"Stupci\"",
                                                                          "\"text\": \"1\\n2\\n3\\n4\\n5\\n6\\n7\\n8\\n9\\n10\\n11\\n12\\n13\\n14\\n15\\n16\\n17\\n18\\n19\\n20\\n21\\n22\\n23\\n24\\n25\\n26\\n27\\n28\", \"grows\": true")
                                                 << QStringLiteral("ostavljaju zapisima manje od 20 mm");
+        // A memo 0.001 mm wide stood one letter a line: a book of three entries took 207 pages.
+        QTest::newRow("a field narrower than a letter") << QByteArray(kLayout).replace("[0, 0, 40, 4]", "[0, 0, 0.001, 4]")
+                                                       << QStringLiteral("\"vrijednost\" je uži od jednog znaka");
+        // A page must hold a line of every field, or a record would never end.
+        QTest::newRow("a line taller than the room")
+            << QByteArray(kLayout)
+                   .replace(R"("field": "Polje1", "rect": [0, 0, 40, 4],)",
+                            R"("field": "Polje1", "rect": [0, 0, 100, 4], "font": {"size": 144},)")
+                   .replace("\"height\": 170", "\"height\": 230")
+            << QStringLiteral("ostavljaju zapisima manje od 59 mm");
     }
 
     void aFaultyFileKeepsTheLayout()
@@ -352,11 +362,13 @@ private Q_SLOTS:
         QCOMPARE(printed, text);
     }
 
-    void noRecordsGiveOnePageWithTitleAndHeader()
+    // No records: the heading, and a line that says so, never a bare title.
+    void noRecordsGiveOnePageWithTitleHeaderAndNote()
     {
         const QList<ReportPage> pages = layOut(m_report, {});
         QCOMPARE(pages.size(), 1);
-        QCOMPARE(textsOf(pages[0]), (QStringList{"Naslov", "Stupci", "Stranica 1 od 1"}));
+        QCOMPARE(textsOf(pages[0]), (QStringList{"Naslov", "Stupci", kNoRecordsNote, "Stranica 1 od 1"}));
+        QVERIFY(pages[0].texts[2].rect.top() >= 10 + 10 + 7);
     }
 
     // Forty narrow letters are more letters than an average 40 mm holds, yet
@@ -385,6 +397,22 @@ private Q_SLOTS:
             }
         }
         QVERIFY(continued > 0);
+    }
+
+    // One paragraph that the width breaks (an address) goes on at the left
+    // edge, as a line of its own, never as if after a space.
+    void aWrappedSingleParagraphIsNotIndented()
+    {
+        const QString address = QStringLiteral("Ulica kneza Branimira, odvojak Šćitarjevska-Đakovačka-Žumberačka 12");
+        const ReportPage page = layOut(m_report, {address}).value(0);
+        int lines = 0;
+        for (const TextBox &box : page.texts)
+            if (box.rect.top() > 27 - 1e-6 && box.rect.bottom() < 297 - 10 - 170) {
+                ++lines;
+                QCOMPARE(box.rect.left(), 10.0);
+                QVERIFY2(!box.text.startsWith(QLatin1Char(' ')), qPrintable(box.text));
+            }
+        QVERIFY(lines > 1);
     }
 
     // A long report is laid out on several threads: every record still comes

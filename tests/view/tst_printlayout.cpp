@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QXmlStreamReader>
 
 namespace {
@@ -194,6 +195,8 @@ private Q_SLOTS:
         QTest::newRow("portrait: a name of 143 letters and running numbers of six digits") << "long_name_portrait" << 1;
         QTest::newRow("kind 18: running numbers of six digits") << "turnover_123456" << 1;
         QTest::newRow("an entry split over a page break") << "entry_split_landscape" << 4;
+        QTest::newRow("landscape: running numbers of seven digits on one line") << "running_number_7_digits" << 1;
+        QTest::newRow("portrait: the continued field is named on the next page") << "entry_split_portrait" << 5;
     }
 
     // Every word of every golden case, as a PDF reader finds it, stands
@@ -391,6 +394,12 @@ private Q_SLOTS:
             for (const QString &part : payments.split(QRegularExpression(QStringLiteral("; |\r\n| "))))
                 QVERIFY2(text.contains(part), qPrintable(part));
         }
+        // The file names its company, book and year to a PDF reader.
+        QProcess pdfinfo;
+        pdfinfo.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(pdfinfo.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(pdfinfo.readAllStandardOutput())
+                    .contains(QStringLiteral("Title:           Alfa d.o.o. - ") + kTitle.bookLine));
     }
 
 #ifdef Q_OS_UNIX
@@ -520,6 +529,30 @@ private Q_SLOTS:
         QCOMPARE(pageNumber->value(), pages.size());
         QTest::qWait(50);
         QVERIFY(preview.view()->pagesDrawn() < 20);
+    }
+
+    // "Ispis" and "Spremi PDF" are reached by Tab from the pages and have
+    // the usual shortcuts.
+    void thePreviewsCommandsAreReachedByKeyboard()
+    {
+        const PrintCase printCase = readCase(kGolden + QStringLiteral("/landscape_10_columns"));
+        QString templateName;
+        const Report report = preparedReport(printCase, templateName);
+        const QList<ReportPage> pages = wholeBookPages(report, printCase.book);
+        ReportPreview preview(report.page, pages, QString());
+        preview.show();
+        QApplication::setActiveWindow(&preview);
+        QVERIFY(QTest::qWaitForWindowActive(&preview));
+        QCOMPARE(QApplication::focusWidget(), preview.view());
+        QStringList reached;
+        for (int tab = 0; tab < 4; ++tab) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (auto *button = qobject_cast<QToolButton *>(QApplication::focusWidget()))
+                reached << button->defaultAction()->objectName();
+        }
+        QVERIFY2(reached.contains("ac_ispis") && reached.contains("ac_spremi_pdf"), qPrintable(reached.join(' ')));
+        QCOMPARE(preview.findChild<QAction *>("ac_ispis")->shortcut(), QKeySequence(QKeySequence::Print));
+        QCOMPARE(preview.findChild<QAction *>("ac_spremi_pdf")->shortcut(), QKeySequence(QKeySequence::Save));
     }
 
     // A "folder" that is a file cannot be written even by an administrator.
