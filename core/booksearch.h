@@ -1,0 +1,53 @@
+#pragma once
+
+#include "amountcells.h"
+#include "bookwalk.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// One cell of a book that holds what was searched for.
+struct SearchHit {
+    BookFile book;
+    int row = 0;
+    int column = 0;
+    QString runningNumber;
+    QString columnTitle;
+    QString text;
+    // The part of text that matched.
+    qsizetype matchStart = 0;
+    qsizetype matchLength = 0;
+};
+
+// Characters as the search compares them: case and Croatian diacritics
+// ignored (Č, č and c are one), for each byte of Windows-1250.
+const std::array<uchar, 256> &searchFolding();
+
+// A search for what the user typed, in the entries of books (never their
+// titles): the text anywhere in a cell, case and diacritics ignored; and
+// when the text reads as an amount the way an amount field takes it
+// ("12345,67", "12.345,67 EUR"), that amount in the book's amount cells and
+// in its payment lines, in the typed currency if one was typed. The books'
+// bytes are scanned as they are and only the cells that match are decoded.
+class BookSearch {
+public:
+    explicit BookSearch(const QString &typed);
+
+    bool isEmpty() const { return m_pattern.isEmpty(); }
+    const std::optional<AmountValue> &amount() const { return m_amount; }
+
+    // The hits in a book's cell file bytes, row by row, one per cell.
+    QList<SearchHit> hitsIn(const BookFile &book, QByteArrayView bytes) const;
+
+private:
+    qsizetype findText(QByteArrayView bytes, qsizetype from) const;
+
+    QByteArray m_pattern; // folded
+    std::array<qsizetype, 256> m_shift{};
+    std::optional<AmountValue> m_amount;
+    QByteArray m_amountBytes;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "goodsbytes.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+// A data folder of books of several companies, years and kinds, written as
+// bytes. Company 100 "Metalka", 2025: a goods import book and a services
+// book; company 100, 2024: a goods import book; company 205, 2025: a goods
+// export book.
+inline const QByteArray kServicesHead =
+    "cw 0,40\r\ncw 1,80\r\ncw 2,150\r\ncw 3,120\r\ncw 4,120\r\ncw 5,100\r\ncw 6,120\r\ncw 7,60\r\ncw 8,150\r\n"
+    "cw 9,120\r\ncw 10,150\r\n"
+    "0,0,R. br.\r\n2,0,Oznaka i datum isprave\r\n3,0,Naziv tvrtke nerezidenta\r\n5,0,Ugovorena vrijednost posla\r\n"
+    "8,0,Datum, iznos i na\xE8in izvr\x9A" "enog pla\xE6" "anja ili naplate\r\n";
+
+inline void writeBookBytes(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    QDir().mkpath(folder);
+    QFile file(folder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(name));
+}
+
+inline void writeBookFolder(const QString &folder)
+{
+    writeBookBytes(folder, QStringLiteral("100_2025_roba_uvoz_v_10.txt"),
+                   "14,5\r\n" + kGoodsHead
+                       + "0,1,1\r\n1,1,15.01.2025\r\n2,1,R-114/2025; 10.01.2025\r\n3,1,Metalka \xC8" "akovec d.o.o.\r\n"
+                         "5,1,12.345,67 EUR\r\n"
+                         "0,2,2\r\n2,2,R-115/2025; 12.01.2025\r\n3,2,Graz GmbH\r\n5,2,112.345,67 EUR\r\n"
+                         "8,2,20.01.2025; 12.345,67 EUR; virman\t\b21.01.2025; 100,00 EUR; gotovina\r\n"
+                         "0,3,3\r\n3,3,\xC8" "AKOVEC 1,1\r\n5,3,-12.345,67 EUR\r\n"
+                         // Outside the rows the header names: no book shows it.
+                         "3,5,Metalka \xC8" "akovec\r\n");
+    writeBookBytes(folder, QStringLiteral("100_2025_usluge_uvoz_v_10.txt"),
+                   "11,3\r\n" + kServicesHead
+                       + "0,1,7\r\n3,1,Beograd d.o.o.\r\n5,1,12.345,67 USD\r\n"
+                         "0,2,8\r\n3,2,\x8A" "ibenik\r\n8,2,03.02.2025; 12.345,67 USD; gotovina\r\n");
+    writeBookBytes(folder, QStringLiteral("100_2024_roba_uvoz_v_10.txt"),
+                   "14,2\r\n" + kGoodsHead + "0,1,1\r\n3,1,Zagreb \xE8" "akovec\r\n");
+    writeBookBytes(folder, QStringLiteral("205_2025_roba_izvoz_v_10.txt"),
+                   "14,2\r\n" + kGoodsHead + "0,1,4\r\n6,1,dug 12345,67 nije iznos\r\n");
+    // Not books: their names name no kind.
+    writeBookBytes(folder, QStringLiteral("valute.txt"), "EUR (978)\r\n");
+    writeBookBytes(folder, QStringLiteral("100_2025_nepoznata_v_10.txt"), "14,2\r\n0,1,cakovec\r\n");
+}
