@@ -20,7 +20,8 @@ Program::Program()
       progress(),
       archive(entry.folders(), &progress),
       clientImport(&book, &history, entry.folders()),
-      tableImport(&book, &history, entry.folders())
+      tableImport(&book, &history, entry.folders()),
+      search(entry.folders())
 {
     start.setFolderSource(&entry.folders());
     connectWindows();
@@ -93,6 +94,22 @@ void Program::connectWindows()
                                        .bookLine = request.titleLine});
     });
     entry.setCompanyLinesLookup([this](const QString &number) { return companies.companyOf(number); });
+
+    QObject::connect(&start, &Tfr_nk::pretrazivanjeClick, &search, &Tfr_pretrazivanje::otvori);
+    QObject::connect(&entry, &Tfr_nk_00::searchRequested, &search, &Tfr_pretrazivanje::otvori);
+    QObject::connect(&search, &Tfr_pretrazivanje::hitOpened, &entry,
+                     [this](const QString &company, int year, int kind, int row) {
+                         openSearchHit(company, year, kind, row);
+                     });
+}
+
+// The hit's book opens in the entry window, its row shown in the fields.
+void Program::openSearchHit(const QString &company, int year, int kind, int row)
+{
+    showEntryWindow();
+    if (!entry.openBook({.kind = kind, .year = year, .company = company}))
+        return;
+    bookView.selectEntry(row);
 }
 
 void Program::showEntryWindow()

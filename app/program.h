@@ -6,6 +6,7 @@
 #include "tfr_nk.h"
 #include "tfr_nk_00.h"
 #include "tfr_nk_grid.h"
+#include "tfr_pretrazivanje.h"
 #include "tfr_uvoz_tablice.h"
 #include "tfrmprogress.h"
 
@@ -35,6 +36,7 @@ public:
     Tfr_karbunica clientImport;
     // Beyond the seven windows: created last, as it needs nothing of them.
     Tfr_uvoz_tablice tableImport;
+    Tfr_pretrazivanje search;
 
 private:
     void connectWindows();
@@ -46,6 +48,7 @@ private:
     void restoreWindowPlaces();
     void saveWindowPlaces();
     void openManual();
+    void openSearchHit(const QString &company, int year, int kind, int row);
 
     bool m_bookViewPlaced = false;
 };

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 HotLabel::HotLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
@@ -75,12 +76,22 @@ Tfr_nk::Tfr_nk(QWidget *parent)
     bt_nk1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(bt_nk1, &QPushButton::clicked, this, &Tfr_nk::bt_nk1Click);
 
+    bt_pretrazivanje = new QPushButton(QStringLiteral("Pretraživanje"));
+    bt_pretrazivanje->setObjectName(QStringLiteral("bt_pretrazivanje"));
+    bt_pretrazivanje->setToolTip(QStringLiteral("Traži tekst ili iznos u svim knjigama (Ctrl+F)"));
+    connect(bt_pretrazivanje, &QPushButton::clicked, this, &Tfr_nk::pretrazivanjeClick);
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, &Tfr_nk::pretrazivanjeClick);
+    auto *tools = new QHBoxLayout;
+    tools->addWidget(bt_pretrazivanje);
+    tools->addStretch();
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 4);
     layout->setSpacing(2);
     layout->addLayout(versionPanel);
     layout->addWidget(lb_upute);
     layout->addWidget(bt_nk1, 1);
+    layout->addLayout(tools);
     bt_nk1->setFocus();
 
     resize(533, 200);

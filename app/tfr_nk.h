@@ -45,10 +45,14 @@ public:
     QLabel *lb_verzija = nullptr;
     HotLabel *lb_upute = nullptr;
     QPushButton *bt_nk1 = nullptr;
+    // Work across all books, beside the big button.
+    QPushButton *bt_pretrazivanje = nullptr;
 
 Q_SIGNALS:
     void bt_nk1Click();
     void uputeClick();
+    // The button or Ctrl+F.
+    void pretrazivanjeClick();
     // The one place where the program ends: the archive on exit hangs here.
     void FormClose(const AppFolders &folders);
 

@@ -150,14 +150,12 @@ qsizetype BookSearch::findText(QByteArrayView bytes, qsizetype from) const
     return -1;
 }
 
-QList<SearchHit> BookSearch::hitsIn(const BookFile &book, QByteArrayView bytes) const
+BookHits BookSearch::hitsIn(const BookFile &book, QByteArrayView bytes, qsizetype keep) const
 {
-    QList<SearchHit> hits;
-    if (isEmpty())
-        return hits;
+    BookHits result;
     const std::optional<CellGridSize> size = cellGridSize(bytes);
-    if (!size)
-        return hits;
+    if (isEmpty() || !size)
+        return result;
     const BookKind &kind = *bookKind(book.kind);
     const ColumnMasks masks{kind.dateMask, kind.amountMask};
     const int payments = columnWithSubRole(panelFor(kind), SubRole::PaymentAmount);
@@ -165,18 +163,6 @@ QList<SearchHit> BookSearch::hitsIn(const BookFile &book, QByteArrayView bytes) 
         return cell && at >= cell->textStart && at + length <= cell->end && cell->row >= 1 && cell->row < size->rows
                && cell->column < size->columns;
     };
-    const auto hitAt = [&](const CellLine &cell, qsizetype at, qsizetype length) {
-        SearchHit hit;
-        hit.book = book;
-        hit.row = int(cell.row);
-        hit.column = int(cell.column);
-        hit.text = decodedCellText(bytes.sliced(cell.textStart, cell.end - cell.textStart));
-        hit.matchStart = at - cell.textStart;
-        hit.matchLength = length;
-        hit.runningNumber = runningNumberOf(bytes, cell);
-        return hit;
-    };
-
     // Within an amount an amount's text is found as that amount only:
     // "12.345,67" is not in "112.345,67 EUR".
     const auto withinAmount = [&](const CellLine &cell, qsizetype at) {
@@ -184,10 +170,17 @@ QList<SearchHit> BookSearch::hitsIn(const BookFile &book, QByteArrayView bytes) 
                && (masks.isAmount(int(cell.column))
                    || (cell.column == payments && writtenAmount(compositePart(bytes, cell, at))));
     };
+
+    struct Found {
+        CellLine cell;
+        qsizetype at;
+        qsizetype length;
+    };
+    std::vector<Found> found;
     for (qsizetype at = findText(bytes, 0); at >= 0;) {
         const std::optional<CellLine> cell = cellLineAt(bytes, at);
         if (inEntries(cell, at, m_pattern.size()) && !withinAmount(*cell, at)) {
-            hits.append(hitAt(*cell, at, m_pattern.size()));
+            found.push_back({*cell, at, m_pattern.size()});
             at = findText(bytes, cell->end);
         } else {
             at = findText(bytes, at + 1);
@@ -199,27 +192,57 @@ QList<SearchHit> BookSearch::hitsIn(const BookFile &book, QByteArrayView bytes) 
             const std::optional<CellLine> cell = cellLineAt(bytes, at);
             if (!inEntries(cell, at, m_amountBytes.size()))
                 continue;
-            const bool found =
-                masks.isAmount(int(cell->column))
-                    ? sameAmount(readAmountCell(decodedCellText(bytes.sliced(cell->textStart, cell->end - cell->textStart))),
-                                 *m_amount, anyCurrency)
-                    : cell->column == payments
-                          && sameAmount(writtenAmount(compositePart(bytes, *cell, at)), *m_amount, anyCurrency);
-            if (found)
-                hits.append(hitAt(*cell, at, m_amountBytes.size()));
+            const QByteArrayView text = bytes.sliced(cell->textStart, cell->end - cell->textStart);
+            const bool same = masks.isAmount(int(cell->column))
+                                  ? sameAmount(readAmountCell(decodedCellText(text)), *m_amount, anyCurrency)
+                                  : cell->column == payments
+                                        && sameAmount(writtenAmount(compositePart(bytes, *cell, at)), *m_amount,
+                                                      anyCurrency);
+            if (same)
+                found.push_back({*cell, at, m_amountBytes.size()});
         }
     }
     // Row by row, and one hit per cell: the text's hit where both found it.
-    std::stable_sort(hits.begin(), hits.end(), [](const SearchHit &a, const SearchHit &b) {
-        return std::pair(a.row, a.column) < std::pair(b.row, b.column);
+    std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
+        return std::pair(a.cell.row, a.cell.column) < std::pair(b.cell.row, b.cell.column);
     });
-    hits.erase(std::unique(hits.begin(), hits.end(),
-                           [](const SearchHit &a, const SearchHit &b) { return a.row == b.row && a.column == b.column; }),
-               hits.end());
-    if (hits.isEmpty())
-        return hits;
+    found.erase(std::unique(found.begin(), found.end(),
+                            [](const Found &a, const Found &b) {
+                                return a.cell.row == b.cell.row && a.cell.column == b.cell.column;
+                            }),
+                found.end());
+    result.count = qsizetype(found.size());
+    if (found.empty() || keep <= 0)
+        return result;
     const QStringList titles = columnTitles(bytes, size->columns);
-    for (SearchHit &hit : hits)
+    for (const Found &place : found) {
+        if (result.hits.size() >= keep)
+            break;
+        SearchHit hit;
+        hit.book = book;
+        hit.row = int(place.cell.row);
+        hit.column = int(place.cell.column);
+        hit.runningNumber = runningNumberOf(bytes, place.cell);
         hit.columnTitle = titles.value(hit.column);
-    return hits;
+        hit.text = decodedCellText(bytes.sliced(place.cell.textStart, place.cell.end - place.cell.textStart));
+        hit.matchStart = place.at - place.cell.textStart;
+        hit.matchLength = place.length;
+        result.hits.append(hit);
+    }
+    return result;
+}
+
+WalkResult searchBooks(const QList<BookFile> &books, const BookSearch &search,
+                       const std::function<void(const BookHits &)> &found, const std::atomic_bool *stop)
+{
+    qsizetype shown = 0;
+    return walkBooks(
+        books,
+        [&](const BookFile &book, const QByteArray &bytes) {
+            const BookHits hits = search.hitsIn(book, bytes, kMostShownHits - shown);
+            shown += hits.hits.size();
+            if (hits.count > 0)
+                found(hits);
+        },
+        stop);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <limits>
 #include <optional>
 
 // One cell of a book that holds what was searched for.
@@ -22,6 +23,14 @@ struct SearchHit {
     qsizetype matchStart = 0;
     qsizetype matchLength = 0;
 };
+
+struct BookHits {
+    QList<SearchHit> hits;
+    qsizetype count = 0;
+};
+
+// Beyond these a list of hits helps nobody: they are counted, not shown.
+inline constexpr qsizetype kMostShownHits = 10'000;
 
 // Characters as the search compares them: case and Croatian diacritics
 // ignored (Č, č and c are one), for each byte of Windows-1250.
@@ -40,8 +49,10 @@ public:
     bool isEmpty() const { return m_pattern.isEmpty(); }
     const std::optional<AmountValue> &amount() const { return m_amount; }
 
-    // The hits in a book's cell file bytes, row by row, one per cell.
-    QList<SearchHit> hitsIn(const BookFile &book, QByteArrayView bytes) const;
+    // The hits in a book's cell file bytes, row by row, one per cell: all
+    // of them counted, the first `keep` of them taken.
+    BookHits hitsIn(const BookFile &book, QByteArrayView bytes,
+                    qsizetype keep = std::numeric_limits<qsizetype>::max()) const;
 
 private:
     qsizetype findText(QByteArrayView bytes, qsizetype from) const;
@@ -51,3 +62,9 @@ private:
     std::optional<AmountValue> m_amount;
     QByteArray m_amountBytes;
 };
+
+// Searches the books in turn, handing each book's hits to found as soon as
+// the book is read: every hit counted, the first kMostShownHits of them
+// taken. Stops between books when stop is set.
+WalkResult searchBooks(const QList<BookFile> &books, const BookSearch &search,
+                       const std::function<void(const BookHits &)> &found, const std::atomic_bool *stop = nullptr);

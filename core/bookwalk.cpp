@@ -1,6 +1,8 @@
 #include "bookwalk.h"
 
 #include "catalogue.h"
+#include "cellfile.h"
+#include "textgrid.h"
 #include "filewrite.h"
 
 #include <QDir>
@@ -67,4 +69,26 @@ WalkResult walkBooks(const QList<BookFile> &books,
         visit(book, bytes);
     }
     return result;
+}
+
+QList<RegisteredCompany> savedCompanies(const QString &registerPath)
+{
+    QByteArray bytes;
+    QString error;
+    TextGrid grid;
+    QList<RegisteredCompany> companies;
+    if (!readWholeFile(registerPath, bytes, error) || !readCellBytes(bytes, grid) || grid.columnCount() < 2)
+        return companies;
+    for (int row = 1; row < grid.rowCount(); ++row)
+        if (!grid.cell(0, row).isEmpty())
+            companies.append({grid.cell(0, row), grid.cell(1, row)});
+    return companies;
+}
+
+QString companyName(const QList<RegisteredCompany> &companies, const QString &number)
+{
+    for (const RegisteredCompany &company : companies)
+        if (company.number == number && !company.name.isEmpty())
+            return company.name;
+    return QStringLiteral("Društvo ") + number;
 }

@@ -45,3 +45,13 @@ struct WalkResult {
 WalkResult walkBooks(const QList<BookFile> &books,
                      const std::function<void(const BookFile &book, const QByteArray &bytes)> &visit,
                      const std::atomic_bool *stop = nullptr);
+
+// A company of the register as saved, for naming the books of a walk.
+struct RegisteredCompany {
+    QString number;
+    QString name;
+};
+// Top to bottom; none when the register cannot be read.
+QList<RegisteredCompany> savedCompanies(const QString &registerPath);
+// The company's name, or "Društvo " and its number when the register lacks it.
+QString companyName(const QList<RegisteredCompany> &companies, const QString &number);

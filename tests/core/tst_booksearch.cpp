@@ -12,7 +12,7 @@ QStringList searched(const QString &folder, const QString &typed, const BookFilt
     const BookSearch search(typed);
     QStringList found;
     walkBooks(findBookFiles(folder, filter), [&](const BookFile &book, const QByteArray &bytes) {
-        for (const SearchHit &hit : search.hitsIn(book, bytes)) {
+        for (const SearchHit &hit : search.hitsIn(book, bytes).hits) {
             QString marked = hit.text;
             marked.insert(hit.matchStart + hit.matchLength, QLatin1Char(']')).insert(hit.matchStart, QLatin1Char('['));
             found << QStringLiteral("%1 %2 %3 r%4 c%5 (%6, %7): %8")
@@ -39,6 +39,7 @@ private Q_SLOTS:
     void limits_data();
     void limits();
     void bookFilesByName();
+    void stoppedBeforeTheFirstBook();
 
 private:
     QTemporaryDir m_dir;
@@ -132,6 +133,17 @@ void TestBookSearch::bookFilesByName()
     QVERIFY(!bookFileOf("D", "99_2012_kredit_odobrenje_v_10.txt")); // a template's name, not a file code
     QVERIFY(!bookFileOf("D", "p_roba_3.txt"));
     QVERIFY(!bookFileOf("D", "99_12_roba_uvoz_v_10.txt"));
+}
+
+void TestBookSearch::stoppedBeforeTheFirstBook()
+{
+    const std::atomic_bool stop = true;
+    int found = 0;
+    const WalkResult result =
+        searchBooks(findBookFiles(m_dir.path()), BookSearch(QStringLiteral("cakovec")),
+                    [&](const BookHits &) { ++found; }, &stop);
+    QVERIFY(result.stopped);
+    QCOMPARE(found, 0);
 }
 
 QTEST_GUILESS_MAIN(TestBookSearch)
