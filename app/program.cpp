@@ -3,6 +3,7 @@
 #include "messages.h"
 #include "bookgrid.h"
 #include "provisioning.h"
+#include "reportpreview.h"
 #include "secondcopy.h"
 #include "zipwriter.h"
 #include "windowplacement.h"
@@ -21,7 +22,8 @@ Program::Program()
       archive(entry.folders(), &progress),
       clientImport(&book, &history, entry.folders()),
       tableImport(&book, &history, entry.folders()),
-      search(entry.folders())
+      search(entry.folders()),
+      openDocuments(entry.folders())
 {
     start.setFolderSource(&entry.folders());
     connectWindows();
@@ -100,6 +102,11 @@ void Program::connectWindows()
     QObject::connect(&search, &Tfr_pretrazivanje::hitOpened, &entry,
                      [this](const QString &company, int year, int kind, int row) {
                          openSearchHit(company, year, kind, row);
+                     });
+    QObject::connect(&start, &Tfr_nk::otvoreniDokumentiClick, &openDocuments, &Tfr_otvoreni_dokumenti::otvori);
+    QObject::connect(&openDocuments, &Tfr_otvoreni_dokumenti::pagesReady, &openDocuments,
+                     [this](const ReportPageSetup &page, const QList<ReportPage> &pages, const QString &pdfName) {
+                         showPrintPreview(&openDocuments, page, pages, pdfName);
                      });
 }
 

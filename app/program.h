@@ -6,6 +6,7 @@
 #include "tfr_nk.h"
 #include "tfr_nk_00.h"
 #include "tfr_nk_grid.h"
+#include "tfr_otvoreni_dokumenti.h"
 #include "tfr_pretrazivanje.h"
 #include "tfr_uvoz_tablice.h"
 #include "tfrmprogress.h"
@@ -37,6 +38,7 @@ public:
     // Beyond the seven windows: created last, as it needs nothing of them.
     Tfr_uvoz_tablice tableImport;
     Tfr_pretrazivanje search;
+    Tfr_otvoreni_dokumenti openDocuments;
 
 private:
     void connectWindows();

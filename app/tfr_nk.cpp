@@ -76,13 +76,23 @@ Tfr_nk::Tfr_nk(QWidget *parent)
     bt_nk1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(bt_nk1, &QPushButton::clicked, this, &Tfr_nk::bt_nk1Click);
 
-    bt_pretrazivanje = new QPushButton(QStringLiteral("Pretraživanje"));
-    bt_pretrazivanje->setObjectName(QStringLiteral("bt_pretrazivanje"));
-    bt_pretrazivanje->setToolTip(QStringLiteral("Traži tekst ili iznos u svim knjigama (Ctrl+F)"));
-    connect(bt_pretrazivanje, &QPushButton::clicked, this, &Tfr_nk::pretrazivanjeClick);
+    const auto addTool = [this](const char *name, const QString &caption, const QString &hint,
+                                void (Tfr_nk::*clicked)()) {
+        auto *button = new QPushButton(caption);
+        button->setObjectName(QLatin1String(name));
+        button->setToolTip(hint);
+        connect(button, &QPushButton::clicked, this, clicked);
+        return button;
+    };
+    bt_pretrazivanje = addTool("bt_pretrazivanje", QStringLiteral("Pretraživanje"),
+                               QStringLiteral("Traži tekst ili iznos u svim knjigama (Ctrl+F)"), &Tfr_nk::pretrazivanjeClick);
+    bt_otvoreni_dokumenti = addTool("bt_otvoreni_dokumenti", QStringLiteral("Otvoreni dokumenti"),
+                                    QStringLiteral("Isprave čija plaćanja još ne pokrivaju njihov iznos"),
+                                    &Tfr_nk::otvoreniDokumentiClick);
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, &Tfr_nk::pretrazivanjeClick);
     auto *tools = new QHBoxLayout;
     tools->addWidget(bt_pretrazivanje);
+    tools->addWidget(bt_otvoreni_dokumenti);
     tools->addStretch();
 
     auto *layout = new QVBoxLayout(this);

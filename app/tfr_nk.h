@@ -47,12 +47,14 @@ public:
     QPushButton *bt_nk1 = nullptr;
     // Work across all books, beside the big button.
     QPushButton *bt_pretrazivanje = nullptr;
+    QPushButton *bt_otvoreni_dokumenti = nullptr;
 
 Q_SIGNALS:
     void bt_nk1Click();
     void uputeClick();
     // The button or Ctrl+F.
     void pretrazivanjeClick();
+    void otvoreniDokumentiClick();
     // The one place where the program ends: the archive on exit hangs here.
     void FormClose(const AppFolders &folders);
 

@@ -17,6 +17,21 @@ inline const QByteArray kServicesHead =
     "0,0,R. br.\r\n2,0,Oznaka i datum isprave\r\n3,0,Naziv tvrtke nerezidenta\r\n5,0,Ugovorena vrijednost posla\r\n"
     "8,0,Datum, iznos i na\xE8in izvr\x9A" "enog pla\xE6" "anja ili naplate\r\n";
 
+// A goods import book of company 100, 2025, one payment case a row.
+inline const QByteArray kPaymentCases =
+    "14,10\r\n" + kGoodsHead
+    + "0,1,1\r\n2,1,R-1/2025; 05.01.2025\r\n5,1,1.000,00 EUR\r\n8,1,10.02.2025; 1.000,00 EUR; virman\r\n"
+      "0,2,2\r\n2,2,R-2/2025; 10.01.2025\r\n5,2,2.000,00 EUR\r\n"
+      "8,2,10.02.2025; 500,00 EUR; virman\t\b15.03.2025; 300,00 EUR; gotovina\r\n"
+      "0,3,3\r\n2,3,R-3/2025; 10.01.2025\r\n5,3,100,00 EUR\r\n8,3,10.02.2025; 150,00 EUR; virman\r\n"
+      "0,4,4\r\n2,4,R-4/2025; 12.01.2025\r\n5,4,1.000,00 EUR\r\n8,4,10.02.2025; 1.100,00 USD; virman\r\n"
+      "0,5,5\r\n2,5,R-5/2025; 01.03.2025\r\n5,5,3.000,00 EUR\r\n"
+      "0,6,6\r\n2,6,R-6/2025; 01.03.2025\r\n8,6,10.02.2025; 10,00 EUR; virman\r\n"
+      "0,7,7\r\n2,7,R-7/2025; 02.03.2025\r\n5,7,50,00 EUR\r\n8,7,20.03.2025; kompenzacija\r\n"
+      "0,8,8\r\n2,8,R-8/2025; 03.03.2025\r\n5,8,0,30 EUR\r\n8,8,04.03.2025; 0,10 EUR; virman\t\b"
+      "05.03.2025; 0,20 EUR; virman\r\n"
+      "0,9,9\r\n2,9,R-9\r\n5,9,10,00 EUR\r\n";
+
 inline void writeBookBytes(const QString &folder, const QString &name, const QByteArray &bytes)
 {
     QDir().mkpath(folder);
