@@ -23,7 +23,8 @@ Program::Program()
       clientImport(&book, &history, entry.folders()),
       tableImport(&book, &history, entry.folders()),
       search(entry.folders()),
-      openDocuments(entry.folders())
+      openDocuments(entry.folders()),
+      yearPrint(entry.folders())
 {
     start.setFolderSource(&entry.folders());
     connectWindows();
@@ -104,6 +105,7 @@ void Program::connectWindows()
                          openSearchHit(company, year, kind, row);
                      });
     QObject::connect(&start, &Tfr_nk::otvoreniDokumentiClick, &openDocuments, &Tfr_otvoreni_dokumenti::otvori);
+    QObject::connect(&start, &Tfr_nk::ispisGodineClick, &yearPrint, &Tfr_ispis_godine::otvori);
     QObject::connect(&openDocuments, &Tfr_otvoreni_dokumenti::pagesReady, &openDocuments,
                      [this](const ReportPageSetup &page, const QList<ReportPage> &pages, const QString &pdfName) {
                          showPrintPreview(&openDocuments, page, pages, pdfName);

@@ -6,6 +6,7 @@
 #include "tfr_nk.h"
 #include "tfr_nk_00.h"
 #include "tfr_nk_grid.h"
+#include "tfr_ispis_godine.h"
 #include "tfr_otvoreni_dokumenti.h"
 #include "tfr_pretrazivanje.h"
 #include "tfr_uvoz_tablice.h"
@@ -39,6 +40,7 @@ public:
     Tfr_uvoz_tablice tableImport;
     Tfr_pretrazivanje search;
     Tfr_otvoreni_dokumenti openDocuments;
+    Tfr_ispis_godine yearPrint;
 
 private:
     void connectWindows();

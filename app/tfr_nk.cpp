@@ -89,10 +89,14 @@ Tfr_nk::Tfr_nk(QWidget *parent)
     bt_otvoreni_dokumenti = addTool("bt_otvoreni_dokumenti", QStringLiteral("Otvoreni dokumenti"),
                                     QStringLiteral("Isprave čija plaćanja još ne pokrivaju njihov iznos"),
                                     &Tfr_nk::otvoreniDokumentiClick);
+    bt_ispis_godine = addTool("bt_ispis_godine", QStringLiteral("Ispis godine"),
+                              QStringLiteral("Sve knjige društva za jednu godinu u jednoj PDF datoteci"),
+                              &Tfr_nk::ispisGodineClick);
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, &Tfr_nk::pretrazivanjeClick);
     auto *tools = new QHBoxLayout;
     tools->addWidget(bt_pretrazivanje);
     tools->addWidget(bt_otvoreni_dokumenti);
+    tools->addWidget(bt_ispis_godine);
     tools->addStretch();
 
     auto *layout = new QVBoxLayout(this);

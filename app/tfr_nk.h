@@ -48,6 +48,7 @@ public:
     // Work across all books, beside the big button.
     QPushButton *bt_pretrazivanje = nullptr;
     QPushButton *bt_otvoreni_dokumenti = nullptr;
+    QPushButton *bt_ispis_godine = nullptr;
 
 Q_SIGNALS:
     void bt_nk1Click();
@@ -55,6 +56,7 @@ Q_SIGNALS:
     // The button or Ctrl+F.
     void pretrazivanjeClick();
     void otvoreniDokumentiClick();
+    void ispisGodineClick();
     // The one place where the program ends: the archive on exit hangs here.
     void FormClose(const AppFolders &folders);
 

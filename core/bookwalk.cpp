@@ -71,13 +71,21 @@ WalkResult walkBooks(const QList<BookFile> &books,
     return result;
 }
 
-QList<RegisteredCompany> savedCompanies(const QString &registerPath)
+TextGrid savedRegister(const QString &registerPath)
 {
     QByteArray bytes;
     QString error;
     TextGrid grid;
+    if (!readWholeFile(registerPath, bytes, error) || !readCellBytes(bytes, grid))
+        return TextGrid();
+    return grid;
+}
+
+QList<RegisteredCompany> savedCompanies(const QString &registerPath)
+{
+    const TextGrid grid = savedRegister(registerPath);
     QList<RegisteredCompany> companies;
-    if (!readWholeFile(registerPath, bytes, error) || !readCellBytes(bytes, grid) || grid.columnCount() < 2)
+    if (grid.columnCount() < 2)
         return companies;
     for (int row = 1; row < grid.rowCount(); ++row)
         if (!grid.cell(0, row).isEmpty())

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "textgrid.h"
+
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -53,5 +55,7 @@ struct RegisteredCompany {
 };
 // Top to bottom; none when the register cannot be read.
 QList<RegisteredCompany> savedCompanies(const QString &registerPath);
+// The register as saved; an empty grid when it cannot be read.
+TextGrid savedRegister(const QString &registerPath);
 // The company's name, or "Društvo " and its number when the register lacks it.
 QString companyName(const QList<RegisteredCompany> &companies, const QString &number);
