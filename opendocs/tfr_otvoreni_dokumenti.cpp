@@ -1,6 +1,7 @@
 #include "tfr_otvoreni_dokumenti.h"
 
 #include "bookexport.h"
+#include "choicecontrols.h"
 #include "combos.h"
 #include "fieldtexts.h"
 #include "looks.h"
@@ -19,8 +20,6 @@
 #include <QTableView>
 
 namespace {
-
-constexpr int kEveryYear = 1999; // "Sve godine"
 
 const QString kAllCompanies = QStringLiteral("Sva društva");
 
@@ -41,11 +40,7 @@ void Tfr_otvoreni_dokumenti::buildControls()
     cb_drustvo = new DropDownCombo;
     cb_drustvo->setObjectName(QStringLiteral("cb_drustvo"));
     connect(cb_drustvo, &DropDownCombo::dropDown, cb_drustvo, [this] { SetComboDropDownWidth(cb_drustvo, -1); });
-    se_godina = new QSpinBox;
-    se_godina->setObjectName(QStringLiteral("se_godina"));
-    se_godina->setRange(kEveryYear, 2100);
-    se_godina->setSpecialValueText(QStringLiteral("Sve godine"));
-    se_godina->setValue(QDate::currentDate().year());
+    se_godina = makeYearField(true);
     bt_prikazi = new QPushButton(QStringLiteral("Prikaži"));
     bt_prikazi->setObjectName(QStringLiteral("bt_prikazi"));
     bt_prikazi->setDefault(true);
@@ -91,12 +86,7 @@ void Tfr_otvoreni_dokumenti::buildControls()
 void Tfr_otvoreni_dokumenti::otvori()
 {
     m_companies = savedCompanies(m_folders.registerPath());
-    const QString chosen = cb_drustvo->currentData().toString();
-    cb_drustvo->clear();
-    cb_drustvo->addItem(kAllCompanies, QString());
-    for (const RegisteredCompany &company : m_companies)
-        cb_drustvo->addItem(company.name.isEmpty() ? company.number : company.name, company.number);
-    cb_drustvo->setCurrentIndex(std::max(0, cb_drustvo->findData(chosen)));
+    fillCompanyCombo(cb_drustvo, m_companies, kAllCompanies);
     show();
     raise();
     activateWindow();
@@ -116,7 +106,7 @@ void Tfr_otvoreni_dokumenti::bt_prikaziClick()
 {
     const QDate day = asOf();
     m_shownCompany = cb_drustvo->currentData().toString();
-    m_shownYear = se_godina->value() == kEveryYear ? 0 : se_godina->value();
+    m_shownYear = chosenYear(se_godina);
     WalkResult walk;
     const QList<OpenDocument> open = findOpenDocuments(
         findBookFiles(m_folders.dataFolder(), {.company = m_shownCompany, .year = m_shownYear}), day, walk);

@@ -1,6 +1,7 @@
 #include "tfr_pretrazivanje.h"
 
 #include "catalogue.h"
+#include "choicecontrols.h"
 #include "combos.h"
 #include "looks.h"
 #include "searchhitsmodel.h"
@@ -18,8 +19,6 @@
 #include <QThread>
 
 namespace {
-
-constexpr int kEveryYear = 1999; // below the years a book can have: "Sve godine"
 
 QString countText(qsizetype count)
 {
@@ -54,11 +53,8 @@ void Tfr_pretrazivanje::buildControls()
                                         "nalazi se i u stupcima iznosa i u redcima plaćanja."));
     cb_drustvo = new DropDownCombo;
     cb_drustvo->setObjectName(QStringLiteral("cb_drustvo"));
-    se_godina = new QSpinBox;
-    se_godina->setObjectName(QStringLiteral("se_godina"));
-    se_godina->setRange(kEveryYear, 2100);
-    se_godina->setSpecialValueText(QStringLiteral("Sve godine"));
-    se_godina->setValue(kEveryYear);
+    se_godina = makeYearField(true);
+    se_godina->setValue(se_godina->minimum());
     cb_nk = new DropDownCombo;
     cb_nk->setObjectName(QStringLiteral("cb_nk"));
     cb_nk->addItem(QStringLiteral("Sve knjige"));
@@ -124,12 +120,7 @@ void Tfr_pretrazivanje::otvori()
     if (!isSearching()) {
         m_companies = savedCompanies(m_folders.registerPath());
         m_hits->setCompanies(m_companies);
-        const QString chosen = cb_drustvo->currentData().toString();
-        cb_drustvo->clear();
-        cb_drustvo->addItem(QStringLiteral("Sva društva"), QString());
-        for (const RegisteredCompany &company : m_companies)
-            cb_drustvo->addItem(company.name.isEmpty() ? company.number : company.name, company.number);
-        cb_drustvo->setCurrentIndex(std::max(0, cb_drustvo->findData(chosen)));
+        fillCompanyCombo(cb_drustvo, m_companies, QStringLiteral("Sva društva"));
     }
     show();
     raise();
@@ -141,7 +132,7 @@ void Tfr_pretrazivanje::otvori()
 BookFilter Tfr_pretrazivanje::chosenFilter() const
 {
     return {.company = cb_drustvo->currentData().toString(),
-            .year = se_godina->value() == kEveryYear ? 0 : se_godina->value(),
+            .year = chosenYear(se_godina),
             .kind = cb_nk->currentIndex() - 1};
 }
 

@@ -40,6 +40,12 @@ inline void writeBookBytes(const QString &folder, const QString &name, const QBy
         qFatal("cannot write %s", qPrintable(name));
 }
 
+// The register as saved: company 100 of Čakovec, company 205.
+inline const QByteArray kTwoCompanies =
+    "5,3\r\ncw 0,64\r\ncw 1,120\r\ncw 2,120\r\ncw 3,120\r\ncw 4,120\r\n"
+    "0,0,\x8A" "ifra\r\n1,0,Naziv\r\n2,0,Adresa\r\n3,0,Mjesto\r\n4,0,OIB\r\n"
+    "0,1,100\r\n1,1,Metalka \xC8" "akovec d.o.o.\r\n3,1,\xC8" "akovec\r\n0,2,205\r\n1,2,Graz Export GmbH\r\n";
+
 inline void writeBookFolder(const QString &folder)
 {
     writeBookBytes(folder, QStringLiteral("100_2025_roba_uvoz_v_10.txt"),

@@ -2,6 +2,7 @@
 
 #include "bookwalk.h"
 #include "catalogue.h"
+#include "choicecontrols.h"
 #include "combos.h"
 #include "looks.h"
 #include "messages.h"
@@ -27,10 +28,7 @@ Tfr_ispis_godine::Tfr_ispis_godine(const AppFolders &folders, QWidget *parent)
     cb_drustvo->setObjectName(QStringLiteral("cb_drustvo"));
     cb_drustvo->setMinimumContentsLength(40);
     connect(cb_drustvo, &DropDownCombo::dropDown, cb_drustvo, [this] { SetComboDropDownWidth(cb_drustvo, -1); });
-    se_godina = new QSpinBox;
-    se_godina->setObjectName(QStringLiteral("se_godina"));
-    se_godina->setRange(2000, 2100);
-    se_godina->setValue(QDate::currentDate().year());
+    se_godina = makeYearField(false);
     bt_ispis = new QPushButton(QStringLiteral("Spremi PDF..."));
     bt_ispis->setObjectName(QStringLiteral("bt_ispis"));
     bt_ispis->setDefault(true);
@@ -49,11 +47,7 @@ Tfr_ispis_godine::Tfr_ispis_godine(const AppFolders &folders, QWidget *parent)
 
 void Tfr_ispis_godine::otvori()
 {
-    const QString chosen = cb_drustvo->currentData().toString();
-    cb_drustvo->clear();
-    for (const RegisteredCompany &company : savedCompanies(m_folders.registerPath()))
-        cb_drustvo->addItem(company.name.isEmpty() ? company.number : company.name, company.number);
-    cb_drustvo->setCurrentIndex(std::max(0, cb_drustvo->findData(chosen)));
+    fillCompanyCombo(cb_drustvo, savedCompanies(m_folders.registerPath()));
     show();
     raise();
     activateWindow();

@@ -1,4 +1,5 @@
 #include "bookfolder.h"
+#include "pagedump.h"
 #include "combos.h"
 #include "paths.h"
 #include "provisioning.h"
@@ -12,22 +13,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-const QByteArray kRegister = "5,2\r\ncw 0,64\r\ncw 1,120\r\ncw 2,120\r\ncw 3,120\r\ncw 4,120\r\n"
-                             "0,0,\x8A" "ifra\r\n1,0,Naziv\r\n2,0,Adresa\r\n3,0,Mjesto\r\n4,0,OIB\r\n"
-                             "0,1,100\r\n1,1,Metalka d.o.o.\r\n";
-
-QStringList pageTexts(const ReportPage &page)
-{
-    QStringList texts;
-    for (const TextBox &box : page.texts)
-        texts << box.text;
-    return texts;
-}
-
-} // namespace
 
 // The window on the payment cases: what it shows, prints and exports.
 class TestOpenDocumentsWindow : public QObject {
@@ -50,7 +35,7 @@ void TestOpenDocumentsWindow::initTestCase()
     writeBookBytes(folders.dataFolder(), QStringLiteral("100_2025_roba_uvoz_v_10.txt"), kPaymentCases);
     writeBookBytes(folders.dataFolder(), QStringLiteral("100_2024_roba_uvoz_v_10.txt"),
                    "14,2\r\n" + kGoodsHead + "0,1,1\r\n2,1,R-0/2024; 02.01.2024\r\n5,1,5,00 EUR\r\n");
-    writeBookBytes(folders.programFolder(), QStringLiteral("nk_drustva_txt.txt"), kRegister);
+    writeBookBytes(folders.programFolder(), QStringLiteral("nk_drustva_txt.txt"), kTwoCompanies);
 }
 
 void TestOpenDocumentsWindow::showsPrintsAndExports()
@@ -58,7 +43,7 @@ void TestOpenDocumentsWindow::showsPrintsAndExports()
     Tfr_otvoreni_dokumenti window{AppFolders(MapaSustava())};
     window.setAsOf(QDate(2025, 6, 30));
     window.otvori();
-    QCOMPARE(window.cb_drustvo->count(), 2);
+    QCOMPARE(window.cb_drustvo->count(), 3);
     pick(window.cb_drustvo, 1);
     window.se_godina->setValue(2025);
     QTest::mouseClick(window.bt_prikazi, Qt::LeftButton);
@@ -79,7 +64,7 @@ void TestOpenDocumentsWindow::showsPrintsAndExports()
     QTest::mouseClick(window.bt_ispis, Qt::LeftButton);
     QCOMPARE(pages.size(), 1);
     const QStringList texts = pageTexts(pages.first());
-    for (const QString &expected : QStringList{"Metalka d.o.o.", "Otvoreni dokumenti - 2025. godina - stanje na dan 30.06.2025.",
+    for (const QString &expected : QStringList{"Metalka Čakovec d.o.o.", "Otvoreni dokumenti - 2025. godina - stanje na dan 30.06.2025.",
                                     "Razlika", "R-2/2025; 10.01.2025", "1.200,00 EUR", "Stranica 1 od 1"})
         QVERIFY2(texts.contains(expected), qPrintable(expected));
     QCOMPARE(pdfName, "otvoreni_dokumenti_100_2025.pdf");
@@ -91,7 +76,7 @@ void TestOpenDocumentsWindow::showsPrintsAndExports()
     QCOMPARE(messages.texts, QStringList{"Otvoreni dokumenti su izvezeni u " + path});
     const XlsxWorkbook book = readXlsx(path);
     QCOMPARE(book.sheetNames, QStringList{"Otvoreni dokumenti"});
-    QCOMPARE(book.cells.value("A1").value, "Metalka d.o.o.");
+    QCOMPARE(book.cells.value("A1").value, "Metalka Čakovec d.o.o.");
     QCOMPARE(book.cells.value("A7").value, "Društvo");
     // Year, running number and days as whole numbers; dates and amounts as numbers with their formats.
     QCOMPARE(book.cells.value("B8").type, "n");

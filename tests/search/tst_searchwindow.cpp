@@ -10,9 +10,6 @@
 
 namespace {
 
-const QByteArray kRegister = "5,3\r\ncw 0,64\r\ncw 1,120\r\ncw 2,120\r\ncw 3,120\r\ncw 4,120\r\n"
-                             "0,0,\x8A" "ifra\r\n1,0,Naziv\r\n2,0,Adresa\r\n3,0,Mjesto\r\n4,0,OIB\r\n"
-                             "0,1,100\r\n1,1,Metalka \xC8" "akovec d.o.o.\r\n0,2,205\r\n1,2,Graz Export GmbH\r\n";
 
 bool searchEnded(const Tfr_pretrazivanje &search)
 {
@@ -59,7 +56,7 @@ void TestSearchWindow::init()
     prepareProgramFolder();
     const AppFolders folders(MapaSustava());
     writeBookFolder(folders.dataFolder());
-    writeFile(folders.registerPath(), kRegister);
+    writeFile(folders.registerPath(), kTwoCompanies);
     m_program = std::make_unique<Program>();
     m_program->start.show();
     m_program->start.activateWindow();

@@ -1,4 +1,5 @@
 #include "bookfolder.h"
+#include "pagedump.h"
 #include "catalogue.h"
 #include "combos.h"
 #include "paths.h"
@@ -11,22 +12,6 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-const QByteArray kRegister = "5,2\r\ncw 0,64\r\ncw 1,120\r\ncw 2,120\r\ncw 3,120\r\ncw 4,120\r\n"
-                             "0,0,\x8A" "ifra\r\n1,0,Naziv\r\n2,0,Adresa\r\n3,0,Mjesto\r\n4,0,OIB\r\n"
-                             "0,1,100\r\n1,1,Metalka \xC8" "akovec d.o.o.\r\n3,1,\xC8" "akovec\r\n";
-
-QStringList pageTexts(const ReportPage &page)
-{
-    QStringList texts;
-    for (const TextBox &box : page.texts)
-        texts << box.text;
-    return texts;
-}
-
-} // namespace
 
 // A company's year of books in one document: its contents page and its
 // page numbers.
@@ -51,7 +36,7 @@ void TestYearPrint::initTestCase()
     QVERIFY2(provisionProgramFolder(folders, error), qPrintable(error));
     writeBookFolder(folders.dataFolder());
     writeBookBytes(folders.dataFolder(), QStringLiteral("100_2025_roba_izvoz_v_10.txt"), "14,2\r\n" + kGoodsHead);
-    writeBookBytes(folders.programFolder(), QStringLiteral("nk_drustva_txt.txt"), kRegister);
+    writeBookBytes(folders.programFolder(), QStringLiteral("nk_drustva_txt.txt"), kTwoCompanies);
 }
 
 void TestYearPrint::contentsAndPageNumbers()
