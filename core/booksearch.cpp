@@ -8,6 +8,13 @@
 #include "fieldpanels.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cmath>
 
 namespace {
@@ -116,17 +123,67 @@ BookSearch::BookSearch(const QString &typed)
     const std::array<uchar, 256> &fold = searchFolding();
     for (const char byte : encodeCp1250(reduceToCp1250(text)))
         m_pattern += char(fold[uchar(byte)]);
-    // Bad-character shifts of the last byte of a window, for each raw byte.
-    const qsizetype length = m_pattern.size();
-    m_shift.fill(length);
-    for (int b = 0; b < 256; ++b)
-        for (qsizetype i = 0; i + 1 < length; ++i)
-            if (fold[b] == uchar(m_pattern[i]))
-                m_shift[b] = length - 1 - i;
+    chooseAnchor();
     if (!text.isEmpty())
         m_amount = readTypedAmount(text, QString());
     if (m_amount)
         m_amountBytes = formatAmountNumber(m_amount->value).toLatin1();
+}
+
+// The pattern's byte that the fewest raw bytes fold to, and of those the
+// one least common in books (digits, blanks and vowels fill them): the scan
+// looks for it alone and compares the rest where it stands.
+void BookSearch::chooseAnchor()
+{
+    const std::array<uchar, 256> &fold = searchFolding();
+    const auto commonness = [](uchar byte) {
+        if (byte == ' ' || byte == ',' || byte == '.' || byte == ';' || (byte >= '0' && byte <= '9'))
+            return 3;
+        if (QByteArrayView("aeiou").contains(char(byte)))
+            return 2;
+        return byte >= 'a' && byte <= 'z' ? 1 : 0;
+    };
+    int best = std::numeric_limits<int>::max();
+    for (qsizetype i = 0; i < m_pattern.size(); ++i) {
+        QByteArray bytes;
+        for (int b = 0; b < 256; ++b)
+            if (fold[b] == uchar(m_pattern[i]))
+                bytes += char(b);
+        const int score = int(bytes.size()) * 4 + commonness(uchar(m_pattern[i]));
+        if (score < best) {
+            best = score;
+            m_anchor = i;
+            m_anchorBytes = bytes;
+        }
+    }
+}
+
+// Where a byte of the anchor's set stands in [from, end), or -1.
+qsizetype BookSearch::findAnchor(const uchar *text, qsizetype from, qsizetype end) const
+{
+    if (m_anchorBytes.size() == 1) {
+        const void *found = from < end ? std::memchr(text + from, m_anchorBytes[0], size_t(end - from)) : nullptr;
+        return found ? static_cast<const uchar *>(found) - text : -1;
+    }
+    qsizetype at = from;
+#ifdef __SSE2__
+    __m128i needles[256];
+    const qsizetype count = m_anchorBytes.size();
+    for (qsizetype i = 0; i < count; ++i)
+        needles[i] = _mm_set1_epi8(m_anchorBytes[i]);
+    for (; at + 16 <= end; at += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+        __m128i found = _mm_cmpeq_epi8(chunk, needles[0]);
+        for (qsizetype i = 1; i < count; ++i)
+            found = _mm_or_si128(found, _mm_cmpeq_epi8(chunk, needles[i]));
+        if (const unsigned mask = unsigned(_mm_movemask_epi8(found)))
+            return at + std::countr_zero(mask);
+    }
+#endif
+    for (; at < end; ++at)
+        if (m_anchorBytes.contains(char(text[at])))
+            return at;
+    return -1;
 }
 
 qsizetype BookSearch::findText(QByteArrayView bytes, qsizetype from) const
@@ -135,17 +192,19 @@ qsizetype BookSearch::findText(QByteArrayView bytes, qsizetype from) const
     const auto *text = reinterpret_cast<const uchar *>(bytes.data());
     const auto *pattern = reinterpret_cast<const uchar *>(m_pattern.constData());
     const qsizetype length = m_pattern.size();
-    const uchar last = pattern[length - 1];
-    for (qsizetype at = from; at + length <= bytes.size();) {
-        const uchar byte = text[at + length - 1];
-        if (fold[byte] == last) {
-            qsizetype i = 0;
-            while (i + 1 < length && fold[text[at + i]] == pattern[i])
-                ++i;
-            if (i + 1 >= length)
-                return at;
-        }
-        at += m_shift[byte];
+    // The anchor of a match that ends within the bytes.
+    const qsizetype end = bytes.size() - (length - 1 - m_anchor);
+    for (qsizetype at = from + m_anchor; at < end;) {
+        const qsizetype found = findAnchor(text, at, end);
+        if (found < 0)
+            return -1;
+        const qsizetype start = found - m_anchor;
+        qsizetype i = 0;
+        while (i < length && fold[text[start + i]] == pattern[i])
+            ++i;
+        if (i == length)
+            return start;
+        at = found + 1;
     }
     return -1;
 }

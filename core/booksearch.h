@@ -55,10 +55,14 @@ public:
                     qsizetype keep = std::numeric_limits<qsizetype>::max()) const;
 
 private:
+    void chooseAnchor();
+    qsizetype findAnchor(const uchar *text, qsizetype from, qsizetype end) const;
     qsizetype findText(QByteArrayView bytes, qsizetype from) const;
 
     QByteArray m_pattern; // folded
-    std::array<qsizetype, 256> m_shift{};
+    // The byte of the pattern the scan looks for, and the raw bytes that fold to it.
+    qsizetype m_anchor = 0;
+    QByteArray m_anchorBytes;
     std::optional<AmountValue> m_amount;
     QByteArray m_amountBytes;
 };

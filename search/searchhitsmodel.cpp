@@ -43,8 +43,8 @@ QVariant SearchHitsModel::data(const QModelIndex &index, int role) const
     const SearchHit &hit = m_hits[index.row()];
     if (role == kMatchRole && index.column() == Text)
         return QPoint(int(hit.matchStart), int(hit.matchLength));
-    if (role == Qt::ToolTipRole && index.column() == Text)
-        return hit.text;
+    if (role == Qt::ToolTipRole)
+        return index.column() == Text ? hit.text : data(index, Qt::DisplayRole);
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {

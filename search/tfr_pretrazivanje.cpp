@@ -83,6 +83,8 @@ void Tfr_pretrazivanje::buildControls()
     tv_pogoci->setSelectionMode(QAbstractItemView::SingleSelection);
     tv_pogoci->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tv_pogoci->setWordWrap(false);
+    // Long company names differ at their ends ("... broj 2 d.o.o.").
+    tv_pogoci->setTextElideMode(Qt::ElideMiddle);
     tv_pogoci->verticalHeader()->hide();
     tv_pogoci->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     tv_pogoci->horizontalHeader()->setStretchLastSection(true);
@@ -113,6 +115,13 @@ void Tfr_pretrazivanje::buildControls()
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(5, 3);
     grid->setRowStretch(2, 1);
+    // From the text straight to its hits, then to the limits.
+    setTabOrder(ed_trazi, tv_pogoci);
+    setTabOrder(tv_pogoci, cb_drustvo);
+    setTabOrder(cb_drustvo, se_godina);
+    setTabOrder(se_godina, cb_nk);
+    setTabOrder(cb_nk, bt_trazi);
+    setTabOrder(bt_trazi, bt_zaustavi);
 }
 
 void Tfr_pretrazivanje::otvori()
@@ -205,7 +214,7 @@ void Tfr_pretrazivanje::showCount(bool running)
 {
     lb_pogoci->setToolTip(QString());
     QString text = running ? QStringLiteral("Traži se... ") : QString();
-    text += QStringLiteral("Pronađeno: %1 u %2 knjiga.").arg(countText(m_count)).arg(m_booksWithHits);
+    text += QStringLiteral("Pronađeno: %1; knjiga s pogocima: %2.").arg(countText(m_count)).arg(m_booksWithHits);
     if (m_count > m_hits->rowCount())
         text += QStringLiteral(" Prikazano je prvih %1; suzite pretraživanje.").arg(countText(m_hits->rowCount()));
     lb_pogoci->setText(text);
@@ -230,9 +239,14 @@ void Tfr_pretrazivanje::stopAndWait()
     bt_zaustavi->setEnabled(false);
 }
 
-// Esc stops a search that runs, and closes the window when none does.
+// Esc stops a search that runs, and closes the window when none does; Down
+// in the text goes down into the hits.
 void Tfr_pretrazivanje::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Down && ed_trazi->hasFocus()) {
+        tv_pogoci->setFocus();
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         if (isSearching())
             bt_zaustaviClick();

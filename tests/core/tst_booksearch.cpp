@@ -40,6 +40,7 @@ private Q_SLOTS:
     void limits();
     void bookFilesByName();
     void stoppedBeforeTheFirstBook();
+    void everyPlaceOfALongCell();
 
 private:
     QTemporaryDir m_dir;
@@ -144,6 +145,29 @@ void TestBookSearch::stoppedBeforeTheFirstBook()
                     [&](const BookHits &) { ++found; }, &stop);
     QVERIFY(result.stopped);
     QCOMPARE(found, 0);
+}
+
+// Matches at every offset of a long cell, the last one at the very end of a
+// file without a final line end: the scan finds each, one hit per cell.
+void TestBookSearch::everyPlaceOfALongCell()
+{
+    QTemporaryDir dir;
+    QByteArray cells;
+    for (int row = 1; row <= 40; ++row)
+        cells += "0," + QByteArray::number(row) + "," + QByteArray::number(row) + "\r\n6," + QByteArray::number(row)
+                 + "," + QByteArray(row, 'x') + "\x9E" "ag\r\n";
+    cells += "0,41,41\r\n6,41," + QByteArray(100, 'y') + "ZAG";
+    writeBookBytes(dir.path(), QStringLiteral("100_2025_roba_uvoz_v_10.txt"), "14,42\r\n" + kGoodsHead + cells);
+    const BookSearch search(QStringLiteral("žag"));
+    QList<int> rows;
+    walkBooks(findBookFiles(dir.path()), [&](const BookFile &book, const QByteArray &bytes) {
+        for (const SearchHit &hit : search.hitsIn(book, bytes).hits) {
+            rows << hit.row;
+            QCOMPARE(hit.text.mid(hit.matchStart, hit.matchLength).toLower(), hit.row == 41 ? "zag" : "žag");
+        }
+    });
+    QCOMPARE(rows.size(), 41);
+    QCOMPARE(rows.last(), 41);
 }
 
 QTEST_GUILESS_MAIN(TestBookSearch)

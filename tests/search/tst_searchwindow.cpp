@@ -95,7 +95,7 @@ void TestSearchWindow::findsWhatIsTypedAndOpensTheHit()
                           "ČAKOVEC 1,1"}));
     QCOMPARE(window.tv_pogoci->model()->index(1, SearchHitsModel::Text).data(SearchHitsModel::kMatchRole).toPoint(),
              QPoint(8, 7));
-    QCOMPARE(window.lb_pogoci->text(), "Pronađeno: 3 u 2 knjiga.");
+    QCOMPARE(window.lb_pogoci->text(), "Pronađeno: 3; knjiga s pogocima: 2.");
 
     // An amount in a payment line, a text in one: the payment cells' lines show as one.
     search(QStringLiteral("12.345,67 usd"));
