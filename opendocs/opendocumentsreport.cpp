@@ -13,7 +13,7 @@ QString openDocumentsTitleLine(const OpenDocumentsTitle &title)
 
 std::optional<QList<ReportPage>> openDocumentsPages(const QString &layoutPath, const TextGrid &table,
                                                     const OpenDocumentsTitle &title, ReportPageSetup &page,
-                                                    QString &error)
+                                                    QString &error, const LayoutProgress &progress)
 {
     Report report;
     if (!report.load(layoutPath, error))
@@ -40,5 +40,5 @@ std::optional<QList<ReportPage>> openDocumentsPages(const QString &layoutPath, c
                                               : QString();
                                }};
     page = report.page;
-    return layOutReport(report, records, title.asOf);
+    return layOutReport(report, records, title.asOf, progress);
 }

@@ -22,6 +22,8 @@ inline const QString kOpenDocumentsLayout = QStringLiteral("otvoreni_dokumenti.r
 QString openDocumentsTitleLine(const OpenDocumentsTitle &title);
 
 // The pages, or nothing with the error when the layout cannot be read.
+// The pages, or nothing: with the error when the layout cannot be read,
+// without one when the progress cancels.
 std::optional<QList<ReportPage>> openDocumentsPages(const QString &layoutPath, const TextGrid &table,
                                                     const OpenDocumentsTitle &title, ReportPageSetup &page,
-                                                    QString &error);
+                                                    QString &error, const LayoutProgress &progress = {});

@@ -11,10 +11,13 @@
 #include "savedialog.h"
 #include "textgridmodel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -55,6 +58,7 @@ void Tfr_otvoreni_dokumenti::buildControls()
     connect(bt_izvoz, &QPushButton::clicked, this, &Tfr_otvoreni_dokumenti::bt_izvozClick);
 
     m_table = new TextGridModel(80, this);
+    m_table->edit([](TextGrid &grid) { grid = openDocumentsTable({}, {}); });
     tv_dokumenti = new QTableView;
     tv_dokumenti->setObjectName(QStringLiteral("tv_dokumenti"));
     tv_dokumenti->setModel(m_table);
@@ -81,6 +85,16 @@ void Tfr_otvoreni_dokumenti::buildControls()
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(5, 3);
     grid->setRowStretch(1, 1);
+}
+
+// Enter shows the documents of the company and year chosen.
+void Tfr_otvoreni_dokumenti::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        bt_prikaziClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Tfr_otvoreni_dokumenti::otvori()
@@ -113,6 +127,8 @@ void Tfr_otvoreni_dokumenti::bt_prikaziClick()
     const TextGrid table = openDocumentsTable(open, m_companies);
     m_table->edit([&table](TextGrid &grid) { grid = table; });
     tv_dokumenti->resizeColumnsToContents();
+    for (int column = 0; column < m_table->columnCount(); ++column)
+        tv_dokumenti->setColumnWidth(column, std::min(tv_dokumenti->columnWidth(column), 260));
     const auto notComparable = std::count_if(open.begin(), open.end(), [](const OpenDocument &d) { return !d.comparable; });
     QString text = QStringLiteral("Stanje na dan %1: otvorenih dokumenata %2, od toga se %3 ne može usporediti "
                                   "(plaćanja u drugoj valuti ili bez iznosa).")
@@ -141,10 +157,24 @@ void Tfr_otvoreni_dokumenti::bt_ispisClick()
     ReportPageSetup page;
     QString error;
     const OpenDocumentsTitle title{chosenCompanyName(), m_shownYear, asOf()};
+    QProgressDialog progress(QStringLiteral("Priprema stranica za ispis..."), QStringLiteral("Odustani"), 0,
+                             m_table->rowCount(), this);
+    progress.setWindowTitle(QStringLiteral("Ispis"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(300);
     const std::optional<QList<ReportPage>> pages = openDocumentsPages(
-        m_folders.reportFolder() + QLatin1Char('/') + kOpenDocumentsLayout, m_table->grid(), title, page, error);
+        m_folders.reportFolder() + QLatin1Char('/') + kOpenDocumentsLayout, m_table->grid(), title, page, error,
+        [&progress](int done) {
+            if (done % 200 == 0) {
+                progress.setValue(done);
+                QCoreApplication::processEvents();
+            }
+            return !progress.wasCanceled();
+        });
+    progress.close();
     if (!pages) {
-        showError(this, error);
+        if (!error.isEmpty())
+            showError(this, error);
         return;
     }
     Q_EMIT pagesReady(page, *pages, fileName(QStringLiteral(".pdf")));

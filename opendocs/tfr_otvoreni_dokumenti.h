@@ -44,6 +44,9 @@ Q_SIGNALS:
     // The pages are to be shown in the print preview.
     void pagesReady(const ReportPageSetup &page, const QList<ReportPage> &pages, const QString &pdfName);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void buildControls();
     QDate asOf() const;

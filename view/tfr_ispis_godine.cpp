@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -43,6 +44,16 @@ Tfr_ispis_godine::Tfr_ispis_godine(const AppFolders &folders, QWidget *parent)
     grid->addWidget(se_godina, 0, 3);
     grid->addWidget(bt_ispis, 0, 4);
     grid->setColumnStretch(1, 1);
+}
+
+// Enter writes the year, as the button does.
+void Tfr_ispis_godine::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        bt_ispisClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Tfr_ispis_godine::otvori()

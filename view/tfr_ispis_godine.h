@@ -26,6 +26,9 @@ public:
 
     void bt_ispisClick();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     AppFolders m_folders;
 };

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void bookFilesByName();
     void stoppedBeforeTheFirstBook();
     void everyPlaceOfALongCell();
+    void bytesOfAnotherProgram();
 
 private:
     QTemporaryDir m_dir;
@@ -168,6 +169,30 @@ void TestBookSearch::everyPlaceOfALongCell()
     });
     QCOMPARE(rows.size(), 41);
     QCOMPARE(rows.last(), 41);
+}
+
+// A book file another program wrote over: whatever its bytes, the search
+// reads only within them and finds only what stands in a cell line.
+void TestBookSearch::bytesOfAnotherProgram()
+{
+    QByteArray bytes("14,9\r\n");
+    quint32 state = 7;
+    for (int i = 0; i < 64 * 1024; ++i) {
+        state = state * 1103515245u + 12345u;
+        const char pick[] = {',', '\r', '\n', '\t', '\b', '1', 'c', '\xC8', 'a', 'k', 'o', 'v', 'e'};
+        bytes += pick[(state >> 16) % sizeof pick];
+    }
+    bytes += "\r\n3,1,Cakovec\r";
+    const BookFile book{QStringLiteral("x"), QStringLiteral("100"), 2025, 0};
+    for (const QString &typed : {QStringLiteral("cakovec"), QStringLiteral("ova"), QStringLiteral("c")}) {
+        const BookHits found = BookSearch(typed).hitsIn(book, bytes);
+        QVERIFY(found.count >= 1);
+        for (const SearchHit &hit : found.hits)
+            QVERIFY(hit.row >= 1 && hit.row < 9 && hit.column < 14);
+    }
+    // An amount's way through the bytes: only the bounds matter here.
+    for (const SearchHit &hit : BookSearch(QStringLiteral("1,1")).hitsIn(book, bytes).hits)
+        QVERIFY(hit.row >= 1 && hit.row < 9 && hit.column < 14);
 }
 
 QTEST_GUILESS_MAIN(TestBookSearch)
