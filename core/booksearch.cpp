@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <cmath>
 #include <limits>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#include <cmath>
 
 namespace {
 
@@ -85,14 +85,6 @@ QString compositePart(QByteArrayView bytes, const CellLine &cell, qsizetype at)
     while (end < cell.end && bytes[end] != ';' && !isLineBreak(bytes[end]))
         ++end;
     return decodedCellText(bytes.sliced(start, end - start)).trimmed();
-}
-
-// A part of a line that is an amount as the program writes one; a date
-// ("20.01.2025") is not.
-std::optional<AmountValue> writtenAmount(const QString &part)
-{
-    const std::optional<AmountValue> amount = readAmountCell(part);
-    return amount && amountText(*amount) == part ? amount : std::nullopt;
 }
 
 bool sameAmount(const std::optional<AmountValue> &found, const AmountValue &sought, bool anyCurrency)
@@ -227,7 +219,7 @@ BookHits BookSearch::hitsIn(const BookFile &book, QByteArrayView bytes, qsizetyp
     const auto withinAmount = [&](const CellLine &cell, qsizetype at) {
         return m_amount
                && (masks.isAmount(int(cell.column))
-                   || (cell.column == payments && writtenAmount(compositePart(bytes, cell, at))));
+                   || (cell.column == payments && readWrittenAmount(compositePart(bytes, cell, at))));
     };
 
     struct Found {
@@ -255,7 +247,7 @@ BookHits BookSearch::hitsIn(const BookFile &book, QByteArrayView bytes, qsizetyp
             const bool same = masks.isAmount(int(cell->column))
                                   ? sameAmount(readAmountCell(decodedCellText(text)), *m_amount, anyCurrency)
                                   : cell->column == payments
-                                        && sameAmount(writtenAmount(compositePart(bytes, *cell, at)), *m_amount,
+                                        && sameAmount(readWrittenAmount(compositePart(bytes, *cell, at)), *m_amount,
                                                       anyCurrency);
             if (same)
                 found.push_back({*cell, at, m_amountBytes.size()});

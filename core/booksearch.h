@@ -47,7 +47,6 @@ public:
     explicit BookSearch(const QString &typed);
 
     bool isEmpty() const { return m_pattern.isEmpty(); }
-    const std::optional<AmountValue> &amount() const { return m_amount; }
 
     // The hits in a book's cell file bytes, row by row, one per cell: all
     // of them counted, the first `keep` of them taken.

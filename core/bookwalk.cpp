@@ -2,7 +2,6 @@
 
 #include "catalogue.h"
 #include "cellfile.h"
-#include "textgrid.h"
 #include "filewrite.h"
 
 #include <QDir>

@@ -41,11 +41,10 @@ QDate firstDate(const QStringList &parts)
     return {};
 }
 
-// An amount as the program writes one: a date is none.
 std::optional<AmountValue> firstAmount(const QStringList &parts)
 {
     for (const QString &part : parts)
-        if (const std::optional<AmountValue> amount = readAmountCell(part); amount && amountText(*amount) == part)
+        if (const std::optional<AmountValue> amount = readWrittenAmount(part))
             return amount;
     return std::nullopt;
 }
