@@ -3,6 +3,7 @@
 #include "messages.h"
 #include "bookgrid.h"
 #include "provisioning.h"
+#include "reportpreview.h"
 #include "secondcopy.h"
 #include "zipwriter.h"
 #include "windowplacement.h"
@@ -20,7 +21,10 @@ Program::Program()
       progress(),
       archive(entry.folders(), &progress),
       clientImport(&book, &history, entry.folders()),
-      tableImport(&book, &history, entry.folders())
+      tableImport(&book, &history, entry.folders()),
+      search(entry.folders()),
+      openDocuments(entry.folders()),
+      yearPrint(entry.folders())
 {
     start.setFolderSource(&entry.folders());
     connectWindows();
@@ -100,6 +104,28 @@ void Program::connectWindows()
         showEntryWindow();
     });
     entry.setCompanyLinesLookup([this](const QString &number) { return companies.companyOf(number); });
+
+    QObject::connect(&start, &Tfr_nk::pretrazivanjeClick, &search, &Tfr_pretrazivanje::otvori);
+    QObject::connect(&entry, &Tfr_nk_00::searchRequested, &search, &Tfr_pretrazivanje::otvori);
+    QObject::connect(&search, &Tfr_pretrazivanje::hitOpened, &entry,
+                     [this](const QString &company, int year, int kind, int row) {
+                         openSearchHit(company, year, kind, row);
+                     });
+    QObject::connect(&start, &Tfr_nk::otvoreniDokumentiClick, &openDocuments, &Tfr_otvoreni_dokumenti::otvori);
+    QObject::connect(&start, &Tfr_nk::ispisGodineClick, &yearPrint, &Tfr_ispis_godine::otvori);
+    QObject::connect(&openDocuments, &Tfr_otvoreni_dokumenti::pagesReady, &openDocuments,
+                     [this](const ReportPageSetup &page, const QList<ReportPage> &pages, const QString &pdfName) {
+                         showPrintPreview(&openDocuments, page, pages, pdfName);
+                     });
+}
+
+// The hit's book opens in the entry window, its row shown in the fields.
+void Program::openSearchHit(const QString &company, int year, int kind, int row)
+{
+    showEntryWindow();
+    if (!entry.openBook({.kind = kind, .year = year, .company = company}))
+        return;
+    bookView.selectEntry(row);
 }
 
 void Program::showEntryWindow()

@@ -6,6 +6,9 @@
 #include "tfr_nk.h"
 #include "tfr_nk_00.h"
 #include "tfr_nk_grid.h"
+#include "tfr_ispis_godine.h"
+#include "tfr_otvoreni_dokumenti.h"
+#include "tfr_pretrazivanje.h"
 #include "tfr_uvoz_tablice.h"
 #include "tfrmprogress.h"
 
@@ -36,6 +39,9 @@ public:
     Tfr_karbunica clientImport;
     // Beyond the seven windows: created last, as it needs nothing of them.
     Tfr_uvoz_tablice tableImport;
+    Tfr_pretrazivanje search;
+    Tfr_otvoreni_dokumenti openDocuments;
+    Tfr_ispis_godine yearPrint;
 
 private:
     EnterPressesButtons m_enterPressesButtons;
@@ -49,6 +55,7 @@ private:
     void restoreWindowPlaces();
     void saveWindowPlaces();
     void openManual();
+    void openSearchHit(const QString &company, int year, int kind, int row);
 
     bool m_bookViewPlaced = false;
 };

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 HotLabel::HotLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
@@ -75,12 +76,36 @@ Tfr_nk::Tfr_nk(QWidget *parent)
     bt_nk1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(bt_nk1, &QPushButton::clicked, this, &Tfr_nk::bt_nk1Click);
 
+    const auto addTool = [this](const char *name, const QString &caption, const QString &hint,
+                                void (Tfr_nk::*clicked)()) {
+        auto *button = new QPushButton(caption);
+        button->setObjectName(QLatin1String(name));
+        button->setToolTip(hint);
+        connect(button, &QPushButton::clicked, this, clicked);
+        return button;
+    };
+    bt_pretrazivanje = addTool("bt_pretrazivanje", QStringLiteral("Pretraživanje"),
+                               QStringLiteral("Traži tekst ili iznos u svim knjigama (Ctrl+F)"), &Tfr_nk::pretrazivanjeClick);
+    bt_otvoreni_dokumenti = addTool("bt_otvoreni_dokumenti", QStringLiteral("Otvoreni dokumenti"),
+                                    QStringLiteral("Isprave čija plaćanja još ne pokrivaju njihov iznos"),
+                                    &Tfr_nk::otvoreniDokumentiClick);
+    bt_ispis_godine = addTool("bt_ispis_godine", QStringLiteral("Ispis godine"),
+                              QStringLiteral("Sve knjige društva za jednu godinu u jednoj PDF datoteci"),
+                              &Tfr_nk::ispisGodineClick);
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, &Tfr_nk::pretrazivanjeClick);
+    auto *tools = new QHBoxLayout;
+    tools->addWidget(bt_pretrazivanje);
+    tools->addWidget(bt_otvoreni_dokumenti);
+    tools->addWidget(bt_ispis_godine);
+    tools->addStretch();
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 4);
     layout->setSpacing(2);
     layout->addLayout(versionPanel);
     layout->addWidget(lb_upute);
     layout->addWidget(bt_nk1, 1);
+    layout->addLayout(tools);
     bt_nk1->setFocus();
 
     resize(533, 200);

@@ -45,10 +45,18 @@ public:
     QLabel *lb_verzija = nullptr;
     HotLabel *lb_upute = nullptr;
     QPushButton *bt_nk1 = nullptr;
+    // Work across all books, beside the big button.
+    QPushButton *bt_pretrazivanje = nullptr;
+    QPushButton *bt_otvoreni_dokumenti = nullptr;
+    QPushButton *bt_ispis_godine = nullptr;
 
 Q_SIGNALS:
     void bt_nk1Click();
     void uputeClick();
+    // The button or Ctrl+F.
+    void pretrazivanjeClick();
+    void otvoreniDokumentiClick();
+    void ispisGodineClick();
     // The one place where the program ends: the archive on exit hangs here.
     void FormClose(const AppFolders &folders);
 

@@ -27,6 +27,12 @@ std::optional<AmountValue> readAmountCell(const QString &text)
     return AmountValue{*value, last};
 }
 
+std::optional<AmountValue> readWrittenAmount(const QString &text)
+{
+    const std::optional<AmountValue> amount = readAmountCell(text);
+    return amount && amountText(*amount) == text ? amount : std::nullopt;
+}
+
 std::optional<AmountValue> readTypedAmount(const QString &typed, const QString &fieldCode)
 {
     static const QRegularExpression withCode(QStringLiteral("^(.*[\\d\\s])([A-Za-z]{3})\\s*$"));

@@ -22,6 +22,10 @@ QString amountText(const AmountValue &amount);
 // text is a plain number. Empty when the number cannot be read.
 std::optional<AmountValue> readAmountCell(const QString &text);
 
+// An amount exactly as the program writes one ("1.234,50 EUR", "12,50"),
+// so that a date ("20.01.2025") or a note is none.
+std::optional<AmountValue> readWrittenAmount(const QString &text);
+
 // An amount as a user types it into an amount field: a number with either
 // mark for decimals (as stringBroj reads it), optionally followed by a
 // three-letter currency code, which then becomes the amount's code; without

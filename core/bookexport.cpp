@@ -152,10 +152,11 @@ struct PlacedCell {
     SheetCell cell;
 };
 
-SheetCell entryCell(int column, const QString &text, const ColumnMasks &masks)
+SheetCell entryCell(int column, const QString &text, const SheetColumns &columns)
 {
     using Kind = SheetCell::Kind;
-    if (column == 0)
+    const ColumnMasks &masks = columns.masks;
+    if (column < 32 && (columns.wholeNumbers >> column) & 1u)
         if (const std::optional<double> number = wholeNumber(text))
             return {Kind::RunningNumber, *number};
     if (masks.isDate(column))
@@ -168,7 +169,7 @@ SheetCell entryCell(int column, const QString &text, const ColumnMasks &masks)
 }
 
 // The non-empty cells of the book's rows [first, end).
-std::vector<PlacedCell> sheetCells(const TextGrid &book, int first, int end, const ColumnMasks &masks)
+std::vector<PlacedCell> sheetCells(const TextGrid &book, int first, int end, const SheetColumns &masks)
 {
     std::vector<PlacedCell> cells;
     for (int row = first; row < end; ++row)
@@ -240,7 +241,7 @@ lxw_error writeHeading(lxw_worksheet *sheet, const ExportHeading &heading, Forma
 // The sheet's cells; empty cells are left out. The next block of rows is
 // worked out on another thread while this one is written. False with the
 // error at the first cell the sheet cannot take.
-bool writeTable(lxw_worksheet *sheet, const TextGrid &book, const ColumnMasks &masks, Formats &formats,
+bool writeTable(lxw_worksheet *sheet, const TextGrid &book, const SheetColumns &masks, Formats &formats,
                 QString &error)
 {
     constexpr int kBlockRows = 2048;
@@ -309,7 +310,8 @@ private:
 };
 
 // Builds the workbook at the path, all or nothing.
-bool buildWorkbook(const TextGrid &book, const BookKind &kind, const ExportHeading &heading, const QString &path,
+bool buildWorkbook(const TextGrid &book, const SheetColumns &masks, const QString &sheetName,
+                   const ExportHeading &heading, const QString &path,
                    const QString &scratchFolder, QString &error)
 {
     const PointDecimalsOnThisThread pointDecimals;
@@ -325,8 +327,7 @@ bool buildWorkbook(const TextGrid &book, const BookKind &kind, const ExportHeadi
         return false;
     }
     Formats formats(workbook);
-    const ColumnMasks masks{kind.dateMask, kind.amountMask};
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, exportSheetName(kind).toUtf8().constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, sheetName.toUtf8().constData());
     bool written = sheet != nullptr;
     if (!sheet)
         error = exportFailed(QStringLiteral("list tablice nije moguće napraviti."));
@@ -354,6 +355,12 @@ QString exportSheetName(const BookKind &kind)
 bool exportBook(const TextGrid &book, const BookKind &kind, const ExportHeading &heading, const QString &path,
                 QString &error)
 {
+    return exportTable(book, {.masks = {kind.dateMask, kind.amountMask}}, exportSheetName(kind), heading, path, error);
+}
+
+bool exportTable(const TextGrid &book, const SheetColumns &columns, const QString &sheetName,
+                 const ExportHeading &heading, const QString &path, QString &error)
+{
     error = sizeError(book);
     if (!error.isEmpty())
         return false;
@@ -363,7 +370,7 @@ bool exportBook(const TextGrid &book, const BookKind &kind, const ExportHeading 
         return false;
     }
     const QString built = scratch.filePath(QStringLiteral("knjiga.xlsx"));
-    if (!buildWorkbook(book, kind, heading, built, scratch.path(), error))
+    if (!buildWorkbook(book, columns, sheetName, heading, built, scratch.path(), error))
         return false;
     QByteArray bytes;
     QString ignored;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue.h"
 #include "companynumbers.h"
 
 #include <QString>
@@ -26,3 +27,16 @@ QString exportSheetName(const BookKind &kind);
 // why, in Croatian.
 bool exportBook(const TextGrid &book, const BookKind &kind, const ExportHeading &heading, const QString &path,
                 QString &error);
+
+// How the columns of any table go out: dates and amounts as the masks say,
+// whole numbers where wholeNumbers has the column's bit (a book's running
+// numbers in column 0).
+struct SheetColumns {
+    ColumnMasks masks;
+    std::uint32_t wholeNumbers = 1;
+};
+
+// The same for any table kept as a book is, row 0 its titles, on a sheet
+// of the name.
+bool exportTable(const TextGrid &table, const SheetColumns &columns, const QString &sheetName,
+                 const ExportHeading &heading, const QString &path, QString &error);

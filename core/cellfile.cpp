@@ -229,6 +229,53 @@ bool readKeptCellBytes(QByteArray bytes, TextGrid &grid)
     return readCellLines(bytes, grid, bytes);
 }
 
+std::optional<CellGridSize> cellGridSize(QByteArrayView bytes)
+{
+    LineReader lines(bytes);
+    QByteArrayView header;
+    if (!lines.next(header) || header.isEmpty())
+        return std::nullopt;
+    const qsizetype comma = header.indexOf(',');
+    return CellGridSize{std::max<qint64>(1, leadingNumber(comma < 0 ? header : header.first(comma))),
+                        std::max<qint64>(1, comma < 0 ? 0 : leadingNumber(header.sliced(comma + 1)))};
+}
+
+// A line begins after a CR, and after the LF that directly follows it.
+static qsizetype lineStartBefore(QByteArrayView bytes, qsizetype offset)
+{
+    const qsizetype cr = offset > 0 ? bytes.first(offset).lastIndexOf(kCR) : -1;
+    if (cr < 0)
+        return 0;
+    return cr + 1 < bytes.size() && bytes[cr + 1] == kLF && cr + 1 < offset ? cr + 2 : cr + 1;
+}
+
+std::optional<CellLine> cellLineFrom(QByteArrayView bytes, qsizetype start)
+{
+    if (start <= 0 || start >= bytes.size())
+        return std::nullopt;
+    const qsizetype cr = bytes.indexOf(kCR, start);
+    const QByteArrayView line = bytes.sliced(start, (cr < 0 ? bytes.size() : cr) - start);
+    if (line.size() >= 2 && line[0] == 'c' && line[1] == 'w')
+        return std::nullopt;
+    CellLine cell;
+    if (!readCellPlace(line, cell.column, cell.row, cell.textStart))
+        return std::nullopt;
+    cell.start = start;
+    cell.textStart += start;
+    cell.end = start + line.size();
+    return cell;
+}
+
+std::optional<CellLine> cellLineAt(QByteArrayView bytes, qsizetype offset)
+{
+    return cellLineFrom(bytes, lineStartBefore(bytes, offset));
+}
+
+qsizetype previousLineStart(QByteArrayView bytes, qsizetype start)
+{
+    return start <= 0 ? -1 : lineStartBefore(bytes, start - 1 > 0 && bytes[start - 1] == kLF ? start - 2 : start - 1);
+}
+
 bool saveCellFile(const TextGrid &grid, const QString &path, QString &error)
 {
     return saveFileAtomically(path, cellFileBytes(grid), error);

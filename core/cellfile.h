@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 class DiskStamp;
 class TextGrid;
 class TextGridModel;
@@ -19,6 +21,30 @@ bool readCellBytes(QByteArrayView bytes, TextGrid &grid);
 // The same, the grid keeping the bytes themselves for the texts of the
 // cells they list, decoded only when asked for.
 bool readKeptCellBytes(QByteArray bytes, TextGrid &grid);
+
+// A cell line of cell file bytes, for those who read a file's cells in
+// place: the cell it names and where its text lies, [textStart, end).
+struct CellLine {
+    qint64 column = 0;
+    qint64 row = 0;
+    qsizetype start = 0;
+    qsizetype textStart = 0;
+    qsizetype end = 0;
+};
+// The grid size the header names, as the reader takes it (a count below 1
+// is 1); nothing when the bytes have no header.
+struct CellGridSize {
+    qint64 columns = 1;
+    qint64 rows = 1;
+};
+std::optional<CellGridSize> cellGridSize(QByteArrayView bytes);
+// The cell line that holds the byte at offset, as the reader splits lines;
+// nothing for the header, a width line or a line that names no cell.
+std::optional<CellLine> cellLineAt(QByteArrayView bytes, qsizetype offset);
+// The cell line that begins at start (a line start), nothing as above.
+std::optional<CellLine> cellLineFrom(QByteArrayView bytes, qsizetype start);
+// Where the line before the one beginning at start begins; -1 at the first.
+qsizetype previousLineStart(QByteArrayView bytes, qsizetype start);
 
 // Errors: "Cannot Create " / "Cannot open file " and the native path. Saving
 // is atomic: a save that fails leaves the old file whole.

@@ -15,7 +15,7 @@ const ColumnDef kEntryDate{Date, "Datum unosa podataka"};
 const ColumnDef kDocument{Composite, "Oznaka i datum isprave", {kDocumentMark, kDocumentDate}};
 const ColumnDef kPartner{Text, "Naziv tvrtke nerezidenta", {}, true};
 const ColumnDef kPartnerCountry{Text, "Zemlja sjedišta nerezidenta", {}, true};
-const ColumnDef kContractValue{Amount, "Ugovorena vrijednost posla"};
+const ColumnDef kContractValue{.input = Amount, .caption = "Ugovorena vrijednost posla", .documentAmount = true};
 const ColumnDef kNote{Text, "Naznaka"};
 const ColumnDef kCommission{Number, "Postotak provizije"};
 const ColumnDef kPayments{Composite,
@@ -166,6 +166,23 @@ QString columnTitle(const ColumnDef &column)
     if (column.secondCaption)
         return QString::fromUtf8(column.caption) + QStringLiteral("; ") + QString::fromUtf8(column.secondCaption);
     return QString::fromUtf8(column.caption);
+}
+
+int columnWithSubRole(const PanelDef &panel, SubRole role)
+{
+    for (size_t c = 0; c < panel.columns.size(); ++c)
+        for (const SubFieldDef &sub : panel.columns[c].subFields)
+            if (sub.role == role)
+                return int(c) + 1;
+    return 0;
+}
+
+int documentAmountColumn(const PanelDef &panel)
+{
+    for (size_t c = 0; c < panel.columns.size(); ++c)
+        if (panel.columns[c].documentAmount)
+            return int(c) + 1;
+    return 0;
 }
 
 QStringList listFieldNames()

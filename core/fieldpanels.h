@@ -30,6 +30,7 @@ struct ColumnDef {
     const char *secondCaption = nullptr;      // over the sub-fields from secondCaptionFrom on
     int secondCaptionFrom = 0;
     const char *title = nullptr;              // column title, where the caption alone is not enough
+    bool documentAmount = false;              // the amount the document's payments are to cover
 };
 
 struct PanelDef {
@@ -49,6 +50,11 @@ QString subFieldName(const PanelDef &panel, int column, int subField);
 
 // The title a book's template carries for the column.
 QString columnTitle(const ColumnDef &column);
+
+// The column whose composite has a sub-field of the role, or whose
+// amount the document's payments cover; 0 when the panel has none.
+int columnWithSubRole(const PanelDef &panel, SubRole role);
+int documentAmountColumn(const PanelDef &panel);
 
 // Every field with a remembered-value list, panel by panel, in column order.
 QStringList listFieldNames();

@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTime>
@@ -102,6 +103,8 @@ void Tfr_nk_00::FormCreate()
     SetComboDropDownWidth(cb_drustva, 500);
     HintStrelica();
     bt_karbunica->hide();
+    auto *find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, &Tfr_nk_00::searchRequested);
 }
 
 // The commands that change the book are each one step of its history, named
@@ -205,6 +208,37 @@ bool Tfr_nk_00::mayDropBook()
         break;
     }
     return false;
+}
+
+bool Tfr_nk_00::openBook(const BookChoice &choice)
+{
+    if (m_choice.company == choice.company && m_choice.year == choice.year && m_choice.kind == choice.kind)
+        return true;
+    int company = -1;
+    for (int i = 0; i < cb_drustva->count() && company < 0 && m_companyLookup; ++i)
+        if (m_companyLookup(cb_drustva->itemText(i)) == choice.company)
+            company = i;
+    if (company < 0) {
+        showMessage(this, QStringLiteral("Društvo broj %1 nije u tablici društava pa se njegova knjiga ne može "
+                                         "otvoriti.")
+                              .arg(choice.company));
+        return false;
+    }
+    if (!mayDropBook())
+        return false;
+    {
+        const QSignalBlocker companies(cb_drustva);
+        const QSignalBlocker years(se_godina);
+        const QSignalBlocker kinds(cb_nk);
+        cb_drustva->setCurrentIndex(company);
+        se_godina->setValue(choice.year);
+        cb_nk->setCurrentIndex(choice.kind);
+    }
+    m_shownCompanyIndex = company;
+    cb_drustvaChange();
+    m_choice.year = choice.year;
+    cb_nkChange();
+    return m_choice.kind == choice.kind;
 }
 
 // A book is always saved under the company and year it was opened with: a

@@ -66,6 +66,9 @@ public:
 
     // Asks before a changed book is dropped; false when the user cancels.
     bool mayDropBook();
+    // Opens the book of the choice, as picking its company, year and kind
+    // would (after asking about a changed book); true when it is open.
+    bool openBook(const BookChoice &choice);
     bool bookChanged() const;
     const RecoveryCopy &recovery() const { return *m_recovery; }
 
@@ -155,6 +158,8 @@ Q_SIGNALS:
     void printRequested(const PrintRequest &request);
     // The open book's company left the register; no book is open.
     void bookClosed();
+    // Ctrl+F: every book is to be searched.
+    void searchRequested();
 
 private:
     void buildControls();

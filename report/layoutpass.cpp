@@ -501,8 +501,8 @@ std::vector<std::unique_ptr<DetailWorker>> startWorkers(const Report &report, co
 
 class PageBuilder {
 public:
-    PageBuilder(const Report &report, const QDate &printDate)
-        : m_report(report), m_printDate(printDate.toString(QStringLiteral("dd.MM.yyyy")))
+    PageBuilder(const Report &report, const QDate &printDate, const PageNumbering &numbering)
+        : m_report(report), m_printDate(printDate.toString(QStringLiteral("dd.MM.yyyy"))), m_numbering(numbering)
     {
         const QSizeF sheet = report.page.size();
         m_detailBottom = sheet.height() - report.page.margins.bottom() - footer(1, 1).height;
@@ -565,7 +565,8 @@ private:
             case ComponentKind::PrintDate:
                 return filledIn(component.text, m_printDate);
             case ComponentKind::PageNumber:
-                return filledIn(component.text, QString::number(page), QString::number(total));
+                return filledIn(component.text, QString::number(m_numbering.before + page),
+                                m_numbering.totalToCome ? QString(kPageTotalToCome) : QString::number(total));
             case ComponentKind::DataField:
                 return QString();
             default:
@@ -642,6 +643,7 @@ private:
 
     const Report &m_report;
     QString m_printDate;
+    PageNumbering m_numbering;
     TextMeasure m_measure;
     QList<ReportPage> m_pages;
     double m_cursor = 0;
@@ -662,8 +664,16 @@ double bandHeight(const ReportBand &band)
     return layouter.layOut(band).height;
 }
 
+void fillPageTotal(QList<ReportPage> &pages, int total)
+{
+    for (ReportPage &page : pages)
+        for (TextBox &box : page.texts)
+            box.text.replace(kPageTotalToCome, QString::number(total));
+}
+
 std::optional<QList<ReportPage>> layOutReport(const Report &report, const RecordSource &records,
-                                              const QDate &printDate, const LayoutProgress &progress)
+                                              const QDate &printDate, const LayoutProgress &progress,
+                                              const PageNumbering &numbering)
 {
     const FieldIndex fields = detailFields(report);
     const std::optional<QList<QStringList>> read = recordValues(records, fields, std::max(records.count, 0), progress);
@@ -673,7 +683,7 @@ std::optional<QList<ReportPage>> layOutReport(const Report &report, const Record
     qsizetype ownRun = 0;
     const std::vector<std::unique_ptr<DetailWorker>> workers = startWorkers(report, fields, values, ownRun);
     DetailLayouter layouter(report, fields);
-    PageBuilder builder(report, printDate);
+    PageBuilder builder(report, printDate, numbering);
     auto worker = workers.begin();
     for (qsizetype done = 0; done < values.size(); ++done) {
         if (done < ownRun) {

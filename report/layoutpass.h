@@ -59,5 +59,16 @@ inline const QString kCutMark = QStringLiteral("[zapis skraćen: ne stane na str
 // Stands under the heading of a printout without records.
 inline const QString kNoRecordsNote = QStringLiteral("Nema zapisa u odabranom rasponu.");
 
+// Reports bound into one document number their pages through it: this
+// report's first page is page before + 1, and the document's total stands
+// as kPageTotalToCome until fillPageTotal() writes it in.
+struct PageNumbering {
+    int before = 0;
+    bool totalToCome = false;
+};
+inline constexpr QChar kPageTotalToCome(0xE000); // no book's text holds it
+void fillPageTotal(QList<ReportPage> &pages, int total);
+
 std::optional<QList<ReportPage>> layOutReport(const Report &report, const RecordSource &records,
-                                              const QDate &printDate, const LayoutProgress &progress = {});
+                                              const QDate &printDate, const LayoutProgress &progress = {},
+                                              const PageNumbering &numbering = {});

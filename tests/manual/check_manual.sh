@@ -23,6 +23,7 @@ chapters=(
   "Arhiva pri izlasku i vraćanje iz arhive"
   "Uvoz podataka klijenta"
   "Izvoz u tablicu"
+  "Rad sa svim knjigama"
   "Gdje su datoteke"
   "Poruke programa i što učiniti"
 )

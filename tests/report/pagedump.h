@@ -21,6 +21,15 @@ inline QString alignmentName(Qt::Alignment alignment)
     return QStringLiteral("left");
 }
 
+// The texts of a page, top to bottom as laid out.
+inline QStringList pageTexts(const ReportPage &page)
+{
+    QStringList texts;
+    for (const TextBox &box : page.texts)
+        texts << box.text;
+    return texts;
+}
+
 inline QString pageDump(const QList<ReportPage> &pages)
 {
     QStringList lines;
