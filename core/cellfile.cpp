@@ -1,5 +1,6 @@
 #include "cellfile.h"
 
+#include "booklimit.h"
 #include "celltext.h"
 #include "diskstamp.h"
 #include "filewrite.h"
@@ -20,9 +21,9 @@ constexpr char kLF = '\n';
 constexpr char kCtrlZ = 26;
 constexpr QByteArrayView kLineEnd("\r\n");
 
-// Far above any real book (a year of entries is thousands of rows), far below
-// what would exhaust memory: a header asking for more is not a grid of ours.
-constexpr qint64 kMaxCells = 10'000'000;
+// The widest book (18 columns) at its most entries, far below what would
+// exhaust memory: a header asking for more is not a grid of ours.
+constexpr qint64 kMaxCells = 20'000'000;
 
 void appendNumber(QByteArray &out, int value)
 {
@@ -149,15 +150,31 @@ void readCellLine(QByteArrayView line, TextGrid &grid, const QByteArray &kept)
         grid.setCell(static_cast<int>(column), static_cast<int>(row), decodedCellText(text));
 }
 
-// An empty header keeps the counts; a count below 1 is taken as 1.
+struct HeaderCounts {
+    qint64 columns;
+    qint64 rows;
+};
+
+// A count below 1 is taken as 1.
+HeaderCounts headerCounts(QByteArrayView header)
+{
+    const qsizetype comma = header.indexOf(',');
+    return {std::max<qint64>(1, leadingNumber(comma < 0 ? header : header.first(comma))),
+            std::max<qint64>(1, comma < 0 ? 0 : leadingNumber(header.sliced(comma + 1)))};
+}
+
+bool tooManyEntries(const HeaderCounts &counts)
+{
+    return counts.rows - 1 > kMaxBookEntries;
+}
+
+// An empty header keeps the counts.
 bool readHeader(QByteArrayView header, TextGrid &grid)
 {
     if (header.isEmpty())
         return true;
-    const qsizetype comma = header.indexOf(',');
-    const qint64 columns = std::max<qint64>(1, leadingNumber(comma < 0 ? header : header.first(comma)));
-    const qint64 rows = std::max<qint64>(1, comma < 0 ? 0 : leadingNumber(header.sliced(comma + 1)));
-    if (columns * rows > kMaxCells)
+    const auto [columns, rows] = headerCounts(header);
+    if (tooManyEntries({columns, rows}) || columns * rows > kMaxCells)
         return false;
     grid.setColumnCount(static_cast<int>(columns));
     grid.setRowCount(static_cast<int>(rows));
@@ -229,6 +246,15 @@ bool readKeptCellBytes(QByteArray bytes, TextGrid &grid)
     return readCellLines(bytes, grid, bytes);
 }
 
+QString refusedCellFileText(QByteArrayView bytes, const QString &path)
+{
+    const qsizetype headerEnd = bytes.indexOf(kCR);
+    const HeaderCounts counts = headerCounts(headerEnd < 0 ? bytes : bytes.first(headerEnd));
+    if (tooManyEntries(counts))
+        return bookFileTooLargeText(path, counts.rows - 1);
+    return QStringLiteral("Datoteka nije ispravna: ") + QDir::toNativeSeparators(path);
+}
+
 bool saveCellFile(const TextGrid &grid, const QString &path, QString &error)
 {
     return saveFileAtomically(path, cellFileBytes(grid), error);
@@ -244,7 +270,7 @@ bool readCellFileInto(TextGridModel &model, const QString &path, QString &error,
     bool accepted = false;
     model.edit([&](TextGrid &grid) { accepted = readKeptCellBytes(bytes, grid); });
     if (!accepted)
-        error = QStringLiteral("Datoteka nije ispravna: ") + QDir::toNativeSeparators(path);
+        error = refusedCellFileText(bytes, path);
     return accepted;
 }
 

@@ -14,11 +14,16 @@ QByteArray cellFileBytes(const TextGrid &grid);
 
 // Reads into the grid as it is: cells and widths the bytes do not list keep
 // what they had. An empty file changes nothing. False (and the grid as it
-// was) when the header asks for an impossibly large grid.
+// was) when the header asks for more entries than a book may hold, or for
+// an impossibly large grid.
 bool readCellBytes(QByteArrayView bytes, TextGrid &grid);
 // The same, the grid keeping the bytes themselves for the texts of the
 // cells they list, decoded only when asked for.
 bool readKeptCellBytes(QByteArray bytes, TextGrid &grid);
+
+// Why the bytes of the file at the path were not read: a book of more
+// entries than a book may hold, or bytes that are no cell file.
+QString refusedCellFileText(QByteArrayView bytes, const QString &path);
 
 // Errors: "Cannot Create " / "Cannot open file " and the native path. Saving
 // is atomic: a save that fails leaves the old file whole.

@@ -68,7 +68,9 @@ private Q_SLOTS:
     void savingIntoAMissingFolderFails();
     void aFailedSaveLeavesTheOldFileWhole();
     void loadingAMissingFileLeavesTheGrid();
+    void loadingARefusedFileLeavesTheGrid_data();
     void loadingARefusedFileLeavesTheGrid();
+    void aBookOfTheMostEntriesIsRead();
     void aBookReadAndSavedKeepsItsBytes_data();
     void aBookReadAndSavedKeepsItsBytes();
     void aChangedCellAmongUnchangedOnes();
@@ -278,17 +280,47 @@ void TestCellFile::loadingAMissingFileLeavesTheGrid()
     QCOMPARE(model.grid(), filledGrid());
 }
 
+void TestCellFile::loadingARefusedFileLeavesTheGrid_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("errorStart");
+    QTest::addColumn<QString>("errorEnd");
+
+    QTest::newRow("not a grid of ours") << QByteArray("99999,99999\r\n0,0,x\r\n") << "Datoteka nije ispravna: "
+                                        << "";
+    QTest::newRow("more entries than a book may hold")
+        << QByteArray("2,1000002\r\n0,1000001,x\r\n") << "Knjiga je prevelika: datoteka "
+        << " ima 1.000.001 zapisa, a knjiga može imati najviše 1.000.000.";
+    QTest::newRow("header without a line end") << QByteArray("3,2000000") << "Knjiga je prevelika: datoteka "
+                                               << " ima 1.999.999 zapisa, a knjiga može imati najviše 1.000.000.";
+}
+
 void TestCellFile::loadingARefusedFileLeavesTheGrid()
 {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, errorStart);
+    QFETCH(QString, errorEnd);
     TempDataHome home;
     const QString path = home.path() + "/tude.txt";
-    QVERIFY(writeBytes(path, "99999,99999\r\n0,0,x\r\n"));
+    QVERIFY(writeBytes(path, bytes));
     TextGridModel model(kDefaultWidth);
     model.edit([](TextGrid &grid) { grid = filledGrid(); });
     QString error;
     QVERIFY(!loadCellFile(model, path, error));
-    QCOMPARE(error, "Datoteka nije ispravna: " + QDir::toNativeSeparators(path));
+    QCOMPARE(error, errorStart + QDir::toNativeSeparators(path) + errorEnd);
     QCOMPARE(model.grid(), filledGrid());
+}
+
+void TestCellFile::aBookOfTheMostEntriesIsRead()
+{
+    TempDataHome home;
+    const QString path = home.path() + "/najveca.txt";
+    QVERIFY(writeBytes(path, "2,1000001\r\n1,1000000,zadnji\r\n"));
+    TextGridModel model(kDefaultWidth);
+    QString error;
+    QVERIFY2(loadCellFile(model, path, error), qPrintable(error));
+    QCOMPARE(model.rowCount(), 1'000'001);
+    QCOMPARE(model.cell(1, 1'000'000), "zadnji");
 }
 
 namespace {
