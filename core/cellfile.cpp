@@ -32,16 +32,111 @@ void appendNumber(QByteArray &out, int value)
     out.append(digits, end - digits);
 }
 
-// "column,row," in one append: a book has a million cells.
+// Room for `more` bytes at the end, the array growing by doubling. A book has
+// a million cells, and QByteArray's own append checks far more per call.
+char *grownBy(QByteArray &out, qsizetype more)
+{
+    const qsizetype at = out.size();
+    if (at + more > out.capacity())
+        out.reserve(std::max(at + more, 2 * out.capacity()));
+    out.resize(at + more);
+    return out.data() + at;
+}
+
+// "column,row,"
+char *writeCellPlace(char *out, int column, int row)
+{
+    out = std::to_chars(out, out + 11, column).ptr;
+    *out++ = ',';
+    out = std::to_chars(out, out + 11, row).ptr;
+    *out++ = ',';
+    return out;
+}
+
 void appendCellPlace(QByteArray &out, int column, int row)
 {
     char place[32];
-    char *end = std::to_chars(place, place + 12, column).ptr;
-    *end++ = ',';
-    end = std::to_chars(end, end + 12, row).ptr;
-    *end++ = ',';
-    out.append(place, end - place);
+    out.append(place, writeCellPlace(place, column, row) - place);
 }
+
+void appendBytes(QByteArray &out, QByteArrayView bytes)
+{
+    std::memcpy(grownBy(out, bytes.size()), bytes.data(), size_t(bytes.size()));
+}
+
+// Places are a few bytes long: a loop beats a call of memcmp.
+bool samePlace(const char *place, const char *kept, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i)
+        if (place[i] != kept[i])
+            return false;
+    return true;
+}
+
+// Lines of cells whose texts are written back as they were read. Where the
+// kept bytes around a text already hold its whole line as it is to be
+// written (the same place before it, CR LF after it), the line is copied from
+// there, and lines that follow each other there are copied in one run: a book
+// saved again much as it was read is copied, not rebuilt.
+class KeptLines {
+public:
+    explicit KeptLines(QByteArray &out) : m_out(out) {}
+    ~KeptLines() { flush(); }
+
+    void append(QByteArrayView kept, int column, int row, QByteArrayView text)
+    {
+        char place[32];
+        const qsizetype placeSize = writePlace(place, column, row) - place;
+        const char *lineStart = text.data() - placeSize;
+        const char *lineEnd = text.data() + text.size() + kLineEnd.size();
+        if (lineStart >= kept.data() && lineEnd <= kept.data() + kept.size() && lineEnd[-2] == kCR
+            && lineEnd[-1] == kLF && samePlace(place, lineStart, placeSize)) {
+            if (lineStart != m_run.end) {
+                flush();
+                m_run.begin = lineStart;
+            }
+            m_run.end = lineEnd;
+            return;
+        }
+        flush();
+        char *line = grownBy(m_out, placeSize + text.size() + kLineEnd.size());
+        std::memcpy(line, place, size_t(placeSize));
+        std::memcpy(line + placeSize, text.data(), size_t(text.size()));
+        std::memcpy(line + placeSize + text.size(), kLineEnd.data(), size_t(kLineEnd.size()));
+    }
+
+    // Before anything else is appended.
+    void flush()
+    {
+        if (m_run.begin != m_run.end)
+            appendBytes(m_out, QByteArrayView(m_run.begin, m_run.end));
+        m_run = {};
+    }
+
+private:
+    // As writeCellPlace(), the row's digits made once for all its cells.
+    char *writePlace(char *out, int column, int row)
+    {
+        if (row != m_row) {
+            m_row = row;
+            m_rowDigits[0] = ',';
+            m_rowSize = std::to_chars(m_rowDigits + 1, m_rowDigits + 12, row).ptr - m_rowDigits;
+            m_rowDigits[m_rowSize++] = ',';
+        }
+        out = std::to_chars(out, out + 11, column).ptr;
+        std::memcpy(out, m_rowDigits, sizeof m_rowDigits);
+        return out + m_rowSize;
+    }
+
+    QByteArray &m_out;
+    int m_row = -1;
+    char m_rowDigits[16];
+    qsizetype m_rowSize = 0;
+    struct {
+        const char *begin = nullptr;
+        const char *end = nullptr;
+    } m_run;
+};
 
 // Leading blanks skipped, then the leading decimal digits; none read as 0.
 qint64 leadingNumber(QByteArrayView text)
@@ -217,16 +312,28 @@ QByteArray cellFileBytes(const TextGrid &grid)
         appendNumber(out, grid.columnWidth(c));
         out += kLineEnd;
     }
-    grid.forEachStoredCell([&out](const TextGrid::StoredCell &cell) {
-        appendCellPlace(out, cell.column, cell.row);
-        if (cell.text)
-            appendCellText(out, *cell.text);
-        else if (cellTextWritesBackAsIs(cell.bytes))
-            out += cell.bytes;
-        else
-            appendCellText(out, decodedCellText(cell.bytes));
-        out += kLineEnd;
+    // Bytes without a BS hold no text that writing would change: most
+    // books' bytes are looked at once rather than cell by cell.
+    const char *lookedAt = nullptr;
+    bool keptWriteBackAsIs = false;
+    KeptLines keptLines(out);
+    grid.forEachStoredCell([&](const QByteArray &kept, std::span<const TextGrid::StoredCell> cells) {
+        if (kept.constData() != lookedAt) {
+            lookedAt = kept.constData();
+            keptWriteBackAsIs = !kept.contains('\b');
+        }
+        for (const TextGrid::StoredCell &cell : cells) {
+            if (!cell.text && (keptWriteBackAsIs || cellTextWritesBackAsIs(cell.bytes))) {
+                keptLines.append(kept, cell.column, cell.row, cell.bytes);
+                continue;
+            }
+            keptLines.flush();
+            appendCellPlace(out, cell.column, cell.row);
+            appendCellText(out, cell.text ? QStringView(*cell.text) : QStringView(decodedCellText(cell.bytes)));
+            appendBytes(out, kLineEnd);
+        }
     });
+    keptLines.flush();
     return out;
 }
 
@@ -258,6 +365,15 @@ QString refusedCellFileText(QByteArrayView bytes, const QString &path)
 bool saveCellFile(const TextGrid &grid, const QString &path, QString &error)
 {
     return saveFileAtomically(path, cellFileBytes(grid), error);
+}
+
+bool saveCellFile(const TextGrid &grid, const QString &path, QString &error, DiskStamp &stamp)
+{
+    const QByteArray bytes = cellFileBytes(grid);
+    if (!saveFileAtomically(path, bytes, error))
+        return false;
+    stamp = DiskStamp::of(path, bytes);
+    return true;
 }
 
 namespace {

@@ -28,6 +28,8 @@ QString refusedCellFileText(QByteArrayView bytes, const QString &path);
 // Errors: "Cannot Create " / "Cannot open file " and the native path. Saving
 // is atomic: a save that fails leaves the old file whole.
 bool saveCellFile(const TextGrid &grid, const QString &path, QString &error);
+// The same, stamping the file as written (on success) from the bytes written.
+bool saveCellFile(const TextGrid &grid, const QString &path, QString &error, DiskStamp &stamp);
 bool loadCellFile(TextGridModel &model, const QString &path, QString &error);
 // The same, stamping the file as read (on success) from the bytes read.
 bool loadCellFile(TextGridModel &model, const QString &path, QString &error, DiskStamp &stamp);

@@ -235,21 +235,24 @@ void TextGrid::setCellFromBytes(int column, int row, const QByteArray &bytes, qs
     writableBlock(at.block).setFromBytes(qsizetype(at.row) * m_columns + column, bytes, offset);
 }
 
-void TextGrid::forEachStoredCell(const std::function<void(const StoredCell &)> &visit) const
+void TextGrid::forEachStoredCell(const StoredCellsVisitor &visit) const
 {
+    std::vector<StoredCell> cells;
     for (size_t b = 0; b < m_blocks.size(); ++b) {
         const Block &block = *m_blocks[b];
-        for (qsizetype at = 0; at < qsizetype(block.cells.size()); ++at) {
-            const quint32 slot = block.cells[at];
-            if (slot == 0)
-                continue;
-            const int column = int(at % m_columns);
-            const int row = m_blockStarts[b] + int(at / m_columns);
-            if (isSetText(slot))
-                visit({column, row, &block.texts[slot & ~kSetText], {}});
-            else
-                visit({column, row, nullptr, cellTextBytes(block.bytes, slot)});
-        }
+        cells.clear();
+        const quint32 *nextSlot = block.cells.data();
+        for (int row = m_blockStarts[b]; row < m_blockStarts[b] + block.rows; ++row)
+            for (int column = 0; column < m_columns; ++column) {
+                const quint32 slot = *nextSlot++;
+                if (slot == 0)
+                    continue;
+                if (isSetText(slot))
+                    cells.push_back({column, row, &block.texts[slot & ~kSetText], {}});
+                else
+                    cells.push_back({column, row, nullptr, cellTextBytes(block.bytes, slot)});
+            }
+        visit(block.bytes, cells);
     }
 }
 

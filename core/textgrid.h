@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 // A grid of texts addressed as (column, row), row 0 holding the titles, with
@@ -50,8 +51,10 @@ public:
         const QString *text;
         QByteArrayView bytes;
     };
-    // Row by row, and within a row column by column.
-    void forEachStoredCell(const std::function<void(const StoredCell &)> &visit) const;
+    // Row by row, and within a row column by column, a block of rows at a
+    // time, with the bytes that the block's cells not set since lie in.
+    using StoredCellsVisitor = std::function<void(const QByteArray &keptBytes, std::span<const StoredCell> cells)>;
+    void forEachStoredCell(const StoredCellsVisitor &visit) const;
     // The size of the largest block of bytes the cells were read from.
     qsizetype keptBytesSize() const;
 

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void aBookReadAndSavedKeepsItsBytes_data();
     void aBookReadAndSavedKeepsItsBytes();
     void aChangedCellAmongUnchangedOnes();
+    void rowsMovedSinceReadingGetTheirNewPlaces();
     void theStampOfALoadedFileTellsALaterWrite();
 };
 
@@ -357,6 +358,12 @@ void TestCellFile::aBookReadAndSavedKeepsItsBytes_data()
     QTest::newRow("a cell listed twice") << head + "1,1,x\r\n1,1,y\r\n1,2,z\r\n1,2,\r\n" << head + "1,1,y\r\n";
     QTest::newRow("cells out of order") << head + "1,2,x\r\n0,1,y\r\n" << head + "0,1,y\r\n1,2,x\r\n";
     QTest::newRow("last line without its end") << head + "1,2,x" << head + "1,2,x\r\n";
+    QTest::newRow("lines ended by CR alone") << head + "0,1,a\r1,1,b\r0,2,c\r\n"
+                                             << head + "0,1,a\r\n1,1,b\r\n0,2,c\r\n";
+    QTest::newRow("places with leading zeros") << head + "0,1,a\r\n01,1,b\r\n0,002,c\r\n"
+                                               << head + "0,1,a\r\n1,1,b\r\n0,2,c\r\n";
+    QTest::newRow("an empty cell between two") << head + "0,1,a\r\n1,1,\r\n0,2,c\r\n"
+                                               << head + "0,1,a\r\n0,2,c\r\n";
 }
 
 // Whether a cell's text is copied from the bytes read or written from the
@@ -404,6 +411,16 @@ void TestCellFile::aChangedCellAmongUnchangedOnes()
     QVERIFY2(saveCellFile(model.grid(), path, error), qPrintable(error));
     QCOMPARE(fileBytes(path), book("1,4000,Babi\xE6 s.p.\t\bSplit\r\n"));
     QCOMPARE(model.cell(1, 3999), QString("Kovačević d.o.o.\r\nZagreb"));
+}
+
+void TestCellFile::rowsMovedSinceReadingGetTheirNewPlaces()
+{
+    TextGrid grid(kDefaultWidth);
+    QVERIFY(readKeptCellBytes("2,4\r\ncw 0,40\r\ncw 1,80\r\n0,1,1\r\n1,1,a\r\n0,2,2\r\n1,2,b\r\n0,3,3\r\n1,3,c\r\n",
+                              grid));
+    grid.removeRows(1, 1);
+    grid.insertRows(3, 1);
+    QCOMPARE(cellFileBytes(grid), "2,4\r\ncw 0,40\r\ncw 1,80\r\n0,1,2\r\n1,1,b\r\n0,2,3\r\n1,2,c\r\n");
 }
 
 // Written again within the file system's time step, with as many bytes: only
