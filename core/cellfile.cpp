@@ -61,82 +61,20 @@ void appendCellPlace(QByteArray &out, int column, int row)
 
 void appendBytes(QByteArray &out, QByteArrayView bytes)
 {
-    std::memcpy(grownBy(out, bytes.size()), bytes.data(), size_t(bytes.size()));
+    if (!bytes.isEmpty())
+        std::memcpy(grownBy(out, bytes.size()), bytes.data(), size_t(bytes.size()));
 }
 
-// Places are a few bytes long: a loop beats a call of memcmp.
-bool samePlace(const char *place, const char *kept, qsizetype size)
+// A whole line in one growth of the array.
+void appendCellLine(QByteArray &out, int column, int row, QByteArrayView text)
 {
-    for (qsizetype i = 0; i < size; ++i)
-        if (place[i] != kept[i])
-            return false;
-    return true;
+    char place[32];
+    const qsizetype placeSize = writeCellPlace(place, column, row) - place;
+    char *line = grownBy(out, placeSize + text.size() + kLineEnd.size());
+    std::memcpy(line, place, size_t(placeSize));
+    std::memcpy(line + placeSize, text.data(), size_t(text.size()));
+    std::memcpy(line + placeSize + text.size(), kLineEnd.data(), size_t(kLineEnd.size()));
 }
-
-// Lines of cells whose texts are written back as they were read. Where the
-// kept bytes around a text already hold its whole line as it is to be
-// written (the same place before it, CR LF after it), the line is copied from
-// there, and lines that follow each other there are copied in one run: a book
-// saved again much as it was read is copied, not rebuilt.
-class KeptLines {
-public:
-    explicit KeptLines(QByteArray &out) : m_out(out) {}
-    ~KeptLines() { flush(); }
-
-    void append(QByteArrayView kept, int column, int row, QByteArrayView text)
-    {
-        char place[32];
-        const qsizetype placeSize = writePlace(place, column, row) - place;
-        const char *lineStart = text.data() - placeSize;
-        const char *lineEnd = text.data() + text.size() + kLineEnd.size();
-        if (lineStart >= kept.data() && lineEnd <= kept.data() + kept.size() && lineEnd[-2] == kCR
-            && lineEnd[-1] == kLF && samePlace(place, lineStart, placeSize)) {
-            if (lineStart != m_run.end) {
-                flush();
-                m_run.begin = lineStart;
-            }
-            m_run.end = lineEnd;
-            return;
-        }
-        flush();
-        char *line = grownBy(m_out, placeSize + text.size() + kLineEnd.size());
-        std::memcpy(line, place, size_t(placeSize));
-        std::memcpy(line + placeSize, text.data(), size_t(text.size()));
-        std::memcpy(line + placeSize + text.size(), kLineEnd.data(), size_t(kLineEnd.size()));
-    }
-
-    // Before anything else is appended.
-    void flush()
-    {
-        if (m_run.begin != m_run.end)
-            appendBytes(m_out, QByteArrayView(m_run.begin, m_run.end));
-        m_run = {};
-    }
-
-private:
-    // As writeCellPlace(), the row's digits made once for all its cells.
-    char *writePlace(char *out, int column, int row)
-    {
-        if (row != m_row) {
-            m_row = row;
-            m_rowDigits[0] = ',';
-            m_rowSize = std::to_chars(m_rowDigits + 1, m_rowDigits + 12, row).ptr - m_rowDigits;
-            m_rowDigits[m_rowSize++] = ',';
-        }
-        out = std::to_chars(out, out + 11, column).ptr;
-        std::memcpy(out, m_rowDigits, sizeof m_rowDigits);
-        return out + m_rowSize;
-    }
-
-    QByteArray &m_out;
-    int m_row = -1;
-    char m_rowDigits[16];
-    qsizetype m_rowSize = 0;
-    struct {
-        const char *begin = nullptr;
-        const char *end = nullptr;
-    } m_run;
-};
 
 // Leading blanks skipped, then the leading decimal digits; none read as 0.
 qint64 leadingNumber(QByteArrayView text)
@@ -211,13 +149,34 @@ bool readWrittenNumber(QByteArrayView line, qsizetype &at, qint64 &value)
     return true;
 }
 
+struct CellPlace {
+    qint64 column = 0;
+    qint64 row = 0;
+    qsizetype textStart = 0;
+    // Written as the writer writes it: digits without leading zeros.
+    bool asWritten = false;
+};
+
+int digitCount(qint64 value)
+{
+    int digits = 1;
+    for (; value >= 10; value /= 10)
+        ++digits;
+    return digits;
+}
+
 // The column, the row and where the text starts; false when the line has
 // not two commas.
-bool readCellPlace(QByteArrayView line, qint64 &column, qint64 &row, qsizetype &textStart)
+bool readCellPlace(QByteArrayView line, CellPlace &place)
 {
+    qint64 &column = place.column;
+    qint64 &row = place.row;
+    qsizetype &textStart = place.textStart;
     textStart = 0;
-    if (readWrittenNumber(line, textStart, column) && readWrittenNumber(line, textStart, row))
+    if (readWrittenNumber(line, textStart, column) && readWrittenNumber(line, textStart, row)) {
+        place.asWritten = textStart == digitCount(column) + digitCount(row) + 2;
         return true;
+    }
     const qsizetype first = line.indexOf(',');
     if (first < 0)
         return false;
@@ -230,19 +189,30 @@ bool readCellPlace(QByteArrayView line, qint64 &column, qint64 &row, qsizetype &
     return true;
 }
 
-// A text of kept bytes stays in them until it is asked for.
-void readCellLine(QByteArrayView line, TextGrid &grid, const QByteArray &kept)
+// The line of kept bytes, and whether it is as writing its cell gives it.
+TextGrid::KeptLine keptLine(QByteArrayView line, const CellPlace &place, const QByteArray &kept, bool keptHasBackspace)
 {
-    qint64 column = 0;
-    qint64 row = 0;
-    qsizetype textStart = 0;
-    if (!readCellPlace(line, column, row, textStart) || column >= grid.columnCount() || row >= grid.rowCount())
+    const qsizetype begin = line.data() - kept.constData();
+    const qsizetype end = begin + line.size() + kLineEnd.size();
+    const bool asWritten = place.asWritten && end <= kept.size() && kept[end - 2] == kCR && kept[end - 1] == kLF
+                           && (!keptHasBackspace || cellTextWritesBackAsIs(line.sliced(place.textStart)));
+    return {begin, asWritten ? end : -1};
+}
+
+// A text of kept bytes stays in them until it is asked for.
+void readCellLine(QByteArrayView line, TextGrid &grid, const QByteArray &kept, bool keptHasBackspace)
+{
+    CellPlace place;
+    if (!readCellPlace(line, place) || place.column >= grid.columnCount() || place.row >= grid.rowCount())
         return;
-    const QByteArrayView text = line.sliced(textStart);
+    const int column = int(place.column);
+    const int row = int(place.row);
+    const QByteArrayView text = line.sliced(place.textStart);
     if (!kept.isNull() && !text.isEmpty())
-        grid.setCellFromBytes(static_cast<int>(column), static_cast<int>(row), kept, text.data() - kept.constData());
+        grid.setCellFromBytes(column, row, kept, text.data() - kept.constData(),
+                              keptLine(line, place, kept, keptHasBackspace));
     else
-        grid.setCell(static_cast<int>(column), static_cast<int>(row), decodedCellText(text));
+        grid.setCell(column, row, decodedCellText(text));
 }
 
 struct HeaderCounts {
@@ -286,12 +256,15 @@ bool readCellLines(QByteArrayView bytes, TextGrid &grid, const QByteArray &kept)
         return true;
     if (!readHeader(line, grid))
         return false;
+    grid.beginReading();
+    const bool keptHasBackspace = kept.contains('\b');
     while (lines.next(line)) {
         if (line.size() >= 2 && line[0] == 'c' && line[1] == 'w')
             readWidthLine(line, grid);
         else
-            readCellLine(line, grid, kept);
+            readCellLine(line, grid, kept, keptHasBackspace);
     }
+    grid.endReading();
     return true;
 }
 
@@ -316,24 +289,23 @@ QByteArray cellFileBytes(const TextGrid &grid)
     // books' bytes are looked at once rather than cell by cell.
     const char *lookedAt = nullptr;
     bool keptWriteBackAsIs = false;
-    KeptLines keptLines(out);
-    grid.forEachStoredCell([&](const QByteArray &kept, std::span<const TextGrid::StoredCell> cells) {
+    grid.forEachStoredCell([&](const QByteArray &kept, std::span<const TextGrid::StoredCell> cells,
+                               QByteArrayView unchangedLines) {
+        appendBytes(out, unchangedLines);
         if (kept.constData() != lookedAt) {
             lookedAt = kept.constData();
             keptWriteBackAsIs = !kept.contains('\b');
         }
         for (const TextGrid::StoredCell &cell : cells) {
             if (!cell.text && (keptWriteBackAsIs || cellTextWritesBackAsIs(cell.bytes))) {
-                keptLines.append(kept, cell.column, cell.row, cell.bytes);
+                appendCellLine(out, cell.column, cell.row, cell.bytes);
                 continue;
             }
-            keptLines.flush();
             appendCellPlace(out, cell.column, cell.row);
             appendCellText(out, cell.text ? QStringView(*cell.text) : QStringView(decodedCellText(cell.bytes)));
             appendBytes(out, kLineEnd);
         }
     });
-    keptLines.flush();
     return out;
 }
 

@@ -109,14 +109,7 @@ void appendCellText(QByteArray &out, QStringView text)
 // no raw LF is there for it to turn.
 bool cellTextWritesBackAsIs(QByteArrayView bytes)
 {
-    // One pass: texts are short, and a book has a million of them.
-    bool backspace = false;
-    bool tab = false;
-    bool lineFeed = false;
-    for (const char byte : bytes) {
-        backspace |= byte == kBackspace;
-        tab |= byte == kTab;
-        lineFeed |= byte == kLF;
-    }
-    return !backspace || (tab && !lineFeed);
+    if (!bytes.contains(kBackspace))
+        return true;
+    return bytes.contains(kTab) && !bytes.contains(kLF);
 }

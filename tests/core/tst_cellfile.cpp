@@ -75,6 +75,7 @@ private Q_SLOTS:
     void aBookReadAndSavedKeepsItsBytes();
     void aChangedCellAmongUnchangedOnes();
     void rowsMovedSinceReadingGetTheirNewPlaces();
+    void cellsLeftFromBeforeAreWrittenWithTheRead();
     void theStampOfALoadedFileTellsALaterWrite();
 };
 
@@ -413,14 +414,30 @@ void TestCellFile::aChangedCellAmongUnchangedOnes()
     QCOMPARE(model.cell(1, 3999), QString("Kovačević d.o.o.\r\nZagreb"));
 }
 
+// Rows removed near the top move every later row, which then has another
+// place than the line it was read from.
 void TestCellFile::rowsMovedSinceReadingGetTheirNewPlaces()
 {
+    const auto book = [](int rows, int firstNumber) {
+        QByteArray bytes = "1," + QByteArray::number(rows + 1) + "\r\ncw 0,40\r\n";
+        for (int r = 1; r <= rows; ++r)
+            bytes += "0," + QByteArray::number(r) + "," + QByteArray::number(firstNumber + r - 1) + "\r\n";
+        return bytes;
+    };
     TextGrid grid(kDefaultWidth);
-    QVERIFY(readKeptCellBytes("2,4\r\ncw 0,40\r\ncw 1,80\r\n0,1,1\r\n1,1,a\r\n0,2,2\r\n1,2,b\r\n0,3,3\r\n1,3,c\r\n",
-                              grid));
+    QVERIFY(readKeptCellBytes(book(6000, 1), grid));
+    QCOMPARE(cellFileBytes(grid), book(6000, 1));
     grid.removeRows(1, 1);
-    grid.insertRows(3, 1);
-    QCOMPARE(cellFileBytes(grid), "2,4\r\ncw 0,40\r\ncw 1,80\r\n0,1,2\r\n1,1,b\r\n0,2,3\r\n1,2,c\r\n");
+    QCOMPARE(cellFileBytes(grid), book(5999, 2));
+}
+
+// Cells the file does not list stay, and are written with those it lists.
+void TestCellFile::cellsLeftFromBeforeAreWrittenWithTheRead()
+{
+    TextGrid grid(kDefaultWidth, 2, 2);
+    grid.setCell(1, 0, "Naslov");
+    QVERIFY(readKeptCellBytes("2,3\r\ncw 0,40\r\ncw 1,80\r\n0,1,a\r\n0,2,b\r\n", grid));
+    QCOMPARE(cellFileBytes(grid), "2,3\r\ncw 0,40\r\ncw 1,80\r\n1,0,Naslov\r\n0,1,a\r\n0,2,b\r\n");
 }
 
 // Written again within the file system's time step, with as many bytes: only
