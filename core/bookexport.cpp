@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
@@ -362,16 +363,18 @@ bool exportBook(const TextGrid &book, const BookKind &kind, const ExportHeading 
         error = exportFailed(QStringLiteral("privremenu mapu nije moguće napraviti: ") + scratch.errorString());
         return false;
     }
-    const QString built = scratch.filePath(QStringLiteral("knjiga.xlsx"));
-    if (!buildWorkbook(book, kind, heading, built, scratch.path(), error))
-        return false;
-    QByteArray bytes;
-    QString ignored;
-    if (!readWholeFile(built, bytes, ignored)) {
-        error = exportFailed(QStringLiteral("napravljenu tablicu nije moguće pročitati."));
+    // Built beside the file, so that it is renamed into place whole, never copied.
+    QTemporaryFile built(path + QStringLiteral(".XXXXXX"));
+    if (!built.open()) {
+        error = exportFailed(QStringLiteral("datoteku %1 nije moguće zapisati. Provjerite postoji li mapa i smije "
+                                            "li se u nju pisati.")
+                                 .arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    if (!saveFileAtomically(path, bytes, ignored)) {
+    built.close();
+    if (!buildWorkbook(book, kind, heading, built.fileName(), scratch.path(), error))
+        return false;
+    if (!replaceFileWith(built.fileName(), path)) {
         error = exportFailed(QStringLiteral("datoteku %1 nije moguće zapisati. Provjerite postoji li mapa i smije "
                                             "li se u nju pisati.")
                                  .arg(QDir::toNativeSeparators(path)));
