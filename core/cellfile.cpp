@@ -169,12 +169,8 @@ int digitCount(qint64 value)
 // not two commas.
 bool readCellPlace(QByteArrayView line, CellPlace &place)
 {
-    qint64 &column = place.column;
-    qint64 &row = place.row;
-    qsizetype &textStart = place.textStart;
-    textStart = 0;
-    if (readWrittenNumber(line, textStart, column) && readWrittenNumber(line, textStart, row)) {
-        place.asWritten = textStart == digitCount(column) + digitCount(row) + 2;
+    if (readWrittenNumber(line, place.textStart, place.column) && readWrittenNumber(line, place.textStart, place.row)) {
+        place.asWritten = place.textStart == digitCount(place.column) + digitCount(place.row) + 2;
         return true;
     }
     const qsizetype first = line.indexOf(',');
@@ -183,9 +179,9 @@ bool readCellPlace(QByteArrayView line, CellPlace &place)
     const qsizetype second = line.indexOf(',', first + 1);
     if (second < 0)
         return false;
-    column = leadingNumber(line.first(first));
-    row = leadingNumber(line.sliced(first + 1, second - first - 1));
-    textStart = second + 1;
+    place.column = leadingNumber(line.first(first));
+    place.row = leadingNumber(line.sliced(first + 1, second - first - 1));
+    place.textStart = second + 1;
     return true;
 }
 
