@@ -31,6 +31,13 @@ QString exportFailed(const QString &reason)
     return QStringLiteral("Izvoz nije uspio: ") + reason;
 }
 
+QString unwritableFile(const QString &path)
+{
+    return exportFailed(QStringLiteral("datoteku %1 nije moguće zapisati. Provjerite postoji li mapa i smije li se u "
+                                       "nju pisati.")
+                            .arg(QDir::toNativeSeparators(path)));
+}
+
 // The formats of the sheet, made once each; the workbook owns them.
 class Formats {
 public:
@@ -366,18 +373,14 @@ bool exportBook(const TextGrid &book, const BookKind &kind, const ExportHeading 
     // Built beside the file, so that it is renamed into place whole, never copied.
     QTemporaryFile built(path + QStringLiteral(".XXXXXX"));
     if (!built.open()) {
-        error = exportFailed(QStringLiteral("datoteku %1 nije moguće zapisati. Provjerite postoji li mapa i smije "
-                                            "li se u nju pisati.")
-                                 .arg(QDir::toNativeSeparators(path)));
+        error = unwritableFile(path);
         return false;
     }
     built.close();
     if (!buildWorkbook(book, kind, heading, built.fileName(), scratch.path(), error))
         return false;
     if (!replaceFileWith(built.fileName(), path)) {
-        error = exportFailed(QStringLiteral("datoteku %1 nije moguće zapisati. Provjerite postoji li mapa i smije "
-                                            "li se u nju pisati.")
-                                 .arg(QDir::toNativeSeparators(path)));
+        error = unwritableFile(path);
         return false;
     }
     return true;
