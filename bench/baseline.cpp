@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 double bareReadAndDecodeMs(const QString &path)
 {
     return timeMs([&] {
@@ -16,6 +19,16 @@ double bareReadAndDecodeMs(const QString &path)
         const QString text = decoder.decode(bytes);
         if (text.size() != bytes.size())
             qFatal("the decode lost characters");
+    });
+}
+
+double bareWriteAndSyncMs(const QString &path, const QByteArray &bytes)
+{
+    return timeMs([&] {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::fsync(fd) != 0
+            || ::close(fd) != 0)
+            qFatal("%s cannot be written", qPrintable(path));
     });
 }
 

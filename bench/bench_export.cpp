@@ -30,24 +30,25 @@ int main()
     const ExportHeading heading{{"Alfa d.o.o.", "Ilica 1", "Zagreb"},
                                 bookTitleLine(QString::fromUtf8(kind.displayName), QStringLiteral("2012"))};
 
-    std::vector<double> saveTimes;
-    const double exportMs = medianMs([&] {
-        QString error;
-        saveTimes.push_back(timeMs([&] {
-            if (!saveCellFile(book, cellFile, error))
-                qFatal("%s", qPrintable(error));
-        }));
-        return timeMs([&] {
-            if (!exportBook(book, kind, heading, workbook, error))
-                qFatal("%s", qPrintable(error));
+    const PairedRounds exported = interleavedRoundsMs(
+        [&] {
+            return timeMs([&] {
+                QString error;
+                if (!saveCellFile(book, cellFile, error))
+                    qFatal("%s", qPrintable(error));
+            });
+        },
+        [&] {
+            return timeMs([&] {
+                QString error;
+                if (!exportBook(book, kind, heading, workbook, error))
+                    qFatal("%s", qPrintable(error));
+            });
         });
-    });
-    saveTimes.erase(saveTimes.begin()); // the warm-up
-    const double saveMs = median(saveTimes);
 
-    printFigure("export_100k_rows", exportMs, "ms");
-    printFigure("export_cellfile_save_100k_rows", saveMs, "ms");
-    printFigure("export_ratio", exportMs / saveMs, "", 1);
+    printFigure("export_100k_rows", exported.medians.measured, "ms");
+    printFigure("export_cellfile_save_100k_rows", exported.medians.baseline, "ms");
+    printRatio("export_save_ratio", exported);
     printFigure("export_size_100k_rows", QFileInfo(workbook).size() / 1e6, "MB", 1);
     return 0;
 }

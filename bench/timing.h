@@ -71,6 +71,33 @@ inline PairedMs interleavedMedianMs(const std::function<double()> &baseline, con
     return {medians[0], medians[1]};
 }
 
+// The baseline and the measured step in turns, as interleavedMedianMs(), with
+// the ratio of each round's pair, which shows how far the load moved them.
+struct PairedRounds {
+    PairedMs medians;
+    double lowestRatio;
+    double highestRatio;
+
+    double ratio() const { return medians.measured / medians.baseline; }
+};
+
+inline PairedRounds interleavedRoundsMs(const std::function<double()> &baseline,
+                                        const std::function<double()> &measured, int rounds = 7)
+{
+    baseline();
+    measured();
+    std::vector<double> baselines;
+    std::vector<double> measures;
+    std::vector<double> ratios;
+    for (int i = 0; i < rounds; ++i) {
+        baselines.push_back(baseline());
+        measures.push_back(measured());
+        ratios.push_back(measures.back() / baselines.back());
+    }
+    const auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
+    return {{median(baselines), median(measures)}, *lowest, *highest};
+}
+
 // The value with a decimal point on every machine: printf would follow the
 // decimal comma that an application object takes from a Croatian locale.
 inline void printFigure(const char *name, double value, const char *unit, int decimals = 0)
@@ -80,4 +107,13 @@ inline void printFigure(const char *name, double value, const char *unit, int de
         std::printf("%s: %s %s\n", name, number.constData(), unit);
     else
         std::printf("%s: %s\n", name, number.constData());
+}
+
+// "name: median" and "name_spread: lowest-highest" of the rounds' ratios.
+inline void printRatio(const char *name, const PairedRounds &rounds)
+{
+    printFigure(name, rounds.ratio(), "", 2);
+    const QByteArray spread = QByteArray::number(rounds.lowestRatio, 'f', 2) + '-'
+                              + QByteArray::number(rounds.highestRatio, 'f', 2);
+    std::printf("%s_spread: %s\n", name, spread.constData());
 }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
@@ -28,6 +29,13 @@ constexpr int kSheetNameLength = 31;
 QString exportFailed(const QString &reason)
 {
     return QStringLiteral("Izvoz nije uspio: ") + reason;
+}
+
+QString unwritableFile(const QString &path)
+{
+    return exportFailed(QStringLiteral("datoteku %1 nije moguće zapisati. Provjerite postoji li mapa i smije li se u "
+                                       "nju pisati.")
+                            .arg(QDir::toNativeSeparators(path)));
 }
 
 // The formats of the sheet, made once each; the workbook owns them.
@@ -369,19 +377,17 @@ bool exportTable(const TextGrid &book, const SheetColumns &columns, const QStrin
         error = exportFailed(QStringLiteral("privremenu mapu nije moguće napraviti: ") + scratch.errorString());
         return false;
     }
-    const QString built = scratch.filePath(QStringLiteral("knjiga.xlsx"));
-    if (!buildWorkbook(book, columns, sheetName, heading, built, scratch.path(), error))
-        return false;
-    QByteArray bytes;
-    QString ignored;
-    if (!readWholeFile(built, bytes, ignored)) {
-        error = exportFailed(QStringLiteral("napravljenu tablicu nije moguće pročitati."));
+    // Built beside the file, so that it is renamed into place whole, never copied.
+    QTemporaryFile built(path + QStringLiteral(".XXXXXX"));
+    if (!built.open()) {
+        error = unwritableFile(path);
         return false;
     }
-    if (!saveFileAtomically(path, bytes, ignored)) {
-        error = exportFailed(QStringLiteral("datoteku %1 nije moguće zapisati. Provjerite postoji li mapa i smije "
-                                            "li se u nju pisati.")
-                                 .arg(QDir::toNativeSeparators(path)));
+    built.close();
+    if (!buildWorkbook(book, columns, sheetName, heading, built.fileName(), scratch.path(), error))
+        return false;
+    if (!replaceFileWith(built.fileName(), path)) {
+        error = unwritableFile(path);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "cellfile.h"
 
+#include "booklimit.h"
 #include "celltext.h"
 #include "diskstamp.h"
 #include "filewrite.h"
@@ -20,9 +21,9 @@ constexpr char kLF = '\n';
 constexpr char kCtrlZ = 26;
 constexpr QByteArrayView kLineEnd("\r\n");
 
-// Far above any real book (a year of entries is thousands of rows), far below
-// what would exhaust memory: a header asking for more is not a grid of ours.
-constexpr qint64 kMaxCells = 10'000'000;
+// The widest book (18 columns) at its most entries, far below what would
+// exhaust memory: a header asking for more is not a grid of ours.
+constexpr qint64 kMaxCells = 20'000'000;
 
 void appendNumber(QByteArray &out, int value)
 {
@@ -31,15 +32,48 @@ void appendNumber(QByteArray &out, int value)
     out.append(digits, end - digits);
 }
 
-// "column,row," in one append: a book has a million cells.
+// Room for `more` bytes at the end, the array growing by doubling. A book has
+// a million cells, and QByteArray's own append checks far more per call.
+char *grownBy(QByteArray &out, qsizetype more)
+{
+    const qsizetype at = out.size();
+    if (at + more > out.capacity())
+        out.reserve(std::max(at + more, 2 * out.capacity()));
+    out.resize(at + more);
+    return out.data() + at;
+}
+
+// "column,row,"
+char *writeCellPlace(char *out, int column, int row)
+{
+    out = std::to_chars(out, out + 11, column).ptr;
+    *out++ = ',';
+    out = std::to_chars(out, out + 11, row).ptr;
+    *out++ = ',';
+    return out;
+}
+
 void appendCellPlace(QByteArray &out, int column, int row)
 {
     char place[32];
-    char *end = std::to_chars(place, place + 12, column).ptr;
-    *end++ = ',';
-    end = std::to_chars(end, end + 12, row).ptr;
-    *end++ = ',';
-    out.append(place, end - place);
+    out.append(place, writeCellPlace(place, column, row) - place);
+}
+
+void appendBytes(QByteArray &out, QByteArrayView bytes)
+{
+    if (!bytes.isEmpty())
+        std::memcpy(grownBy(out, bytes.size()), bytes.data(), size_t(bytes.size()));
+}
+
+// A whole line in one growth of the array.
+void appendCellLine(QByteArray &out, int column, int row, QByteArrayView text)
+{
+    char place[32];
+    const qsizetype placeSize = writeCellPlace(place, column, row) - place;
+    char *line = grownBy(out, placeSize + text.size() + kLineEnd.size());
+    std::memcpy(line, place, size_t(placeSize));
+    std::memcpy(line + placeSize, text.data(), size_t(text.size()));
+    std::memcpy(line + placeSize + text.size(), kLineEnd.data(), size_t(kLineEnd.size()));
 }
 
 // Leading blanks skipped, then the leading decimal digits; none read as 0.
@@ -115,49 +149,93 @@ bool readWrittenNumber(QByteArrayView line, qsizetype &at, qint64 &value)
     return true;
 }
 
+struct CellPlace {
+    qint64 column = 0;
+    qint64 row = 0;
+    qsizetype textStart = 0;
+    // Written as the writer writes it: digits without leading zeros.
+    bool asWritten = false;
+};
+
+int digitCount(qint64 value)
+{
+    int digits = 1;
+    for (; value >= 10; value /= 10)
+        ++digits;
+    return digits;
+}
+
 // The column, the row and where the text starts; false when the line has
 // not two commas.
-bool readCellPlace(QByteArrayView line, qint64 &column, qint64 &row, qsizetype &textStart)
+bool readCellPlace(QByteArrayView line, CellPlace &place)
 {
-    textStart = 0;
-    if (readWrittenNumber(line, textStart, column) && readWrittenNumber(line, textStart, row))
+    if (readWrittenNumber(line, place.textStart, place.column) && readWrittenNumber(line, place.textStart, place.row)) {
+        place.asWritten = place.textStart == digitCount(place.column) + digitCount(place.row) + 2;
         return true;
+    }
     const qsizetype first = line.indexOf(',');
     if (first < 0)
         return false;
     const qsizetype second = line.indexOf(',', first + 1);
     if (second < 0)
         return false;
-    column = leadingNumber(line.first(first));
-    row = leadingNumber(line.sliced(first + 1, second - first - 1));
-    textStart = second + 1;
+    place.column = leadingNumber(line.first(first));
+    place.row = leadingNumber(line.sliced(first + 1, second - first - 1));
+    place.textStart = second + 1;
     return true;
 }
 
-// A text of kept bytes stays in them until it is asked for.
-void readCellLine(QByteArrayView line, TextGrid &grid, const QByteArray &kept)
+// The line of kept bytes, and whether it is as writing its cell gives it.
+TextGrid::KeptLine keptLine(QByteArrayView line, const CellPlace &place, const QByteArray &kept, bool keptHasBackspace)
 {
-    qint64 column = 0;
-    qint64 row = 0;
-    qsizetype textStart = 0;
-    if (!readCellPlace(line, column, row, textStart) || column >= grid.columnCount() || row >= grid.rowCount())
-        return;
-    const QByteArrayView text = line.sliced(textStart);
-    if (!kept.isNull() && !text.isEmpty())
-        grid.setCellFromBytes(static_cast<int>(column), static_cast<int>(row), kept, text.data() - kept.constData());
-    else
-        grid.setCell(static_cast<int>(column), static_cast<int>(row), decodedCellText(text));
+    const qsizetype begin = line.data() - kept.constData();
+    const qsizetype end = begin + line.size() + kLineEnd.size();
+    const bool asWritten = place.asWritten && end <= kept.size() && kept[end - 2] == kCR && kept[end - 1] == kLF
+                           && (!keptHasBackspace || cellTextWritesBackAsIs(line.sliced(place.textStart)));
+    return {begin, asWritten ? end : -1};
 }
 
-// An empty header keeps the counts; a count below 1 is taken as 1.
+// A text of kept bytes stays in them until it is asked for.
+void readCellLine(QByteArrayView line, TextGrid &grid, const QByteArray &kept, bool keptHasBackspace)
+{
+    CellPlace place;
+    if (!readCellPlace(line, place) || place.column >= grid.columnCount() || place.row >= grid.rowCount())
+        return;
+    const int column = int(place.column);
+    const int row = int(place.row);
+    const QByteArrayView text = line.sliced(place.textStart);
+    if (!kept.isNull() && !text.isEmpty())
+        grid.setCellFromBytes(column, row, kept, text.data() - kept.constData(),
+                              keptLine(line, place, kept, keptHasBackspace));
+    else
+        grid.setCell(column, row, decodedCellText(text));
+}
+
+struct HeaderCounts {
+    qint64 columns;
+    qint64 rows;
+};
+
+// A count below 1 is taken as 1.
+HeaderCounts headerCounts(QByteArrayView header)
+{
+    const qsizetype comma = header.indexOf(',');
+    return {std::max<qint64>(1, leadingNumber(comma < 0 ? header : header.first(comma))),
+            std::max<qint64>(1, comma < 0 ? 0 : leadingNumber(header.sliced(comma + 1)))};
+}
+
+bool tooManyEntries(const HeaderCounts &counts)
+{
+    return counts.rows - 1 > kMaxBookEntries;
+}
+
+// An empty header keeps the counts.
 bool readHeader(QByteArrayView header, TextGrid &grid)
 {
     if (header.isEmpty())
         return true;
-    const qsizetype comma = header.indexOf(',');
-    const qint64 columns = std::max<qint64>(1, leadingNumber(comma < 0 ? header : header.first(comma)));
-    const qint64 rows = std::max<qint64>(1, comma < 0 ? 0 : leadingNumber(header.sliced(comma + 1)));
-    if (columns * rows > kMaxCells)
+    const auto [columns, rows] = headerCounts(header);
+    if (tooManyEntries({columns, rows}) || columns * rows > kMaxCells)
         return false;
     grid.setColumnCount(static_cast<int>(columns));
     grid.setRowCount(static_cast<int>(rows));
@@ -174,12 +252,15 @@ bool readCellLines(QByteArrayView bytes, TextGrid &grid, const QByteArray &kept)
         return true;
     if (!readHeader(line, grid))
         return false;
+    grid.beginReading();
+    const bool keptHasBackspace = kept.contains('\b');
     while (lines.next(line)) {
         if (line.size() >= 2 && line[0] == 'c' && line[1] == 'w')
             readWidthLine(line, grid);
         else
-            readCellLine(line, grid, kept);
+            readCellLine(line, grid, kept, keptHasBackspace);
     }
+    grid.endReading();
     return true;
 }
 
@@ -200,15 +281,26 @@ QByteArray cellFileBytes(const TextGrid &grid)
         appendNumber(out, grid.columnWidth(c));
         out += kLineEnd;
     }
-    grid.forEachStoredCell([&out](const TextGrid::StoredCell &cell) {
-        appendCellPlace(out, cell.column, cell.row);
-        if (cell.text)
-            appendCellText(out, *cell.text);
-        else if (cellTextWritesBackAsIs(cell.bytes))
-            out += cell.bytes;
-        else
-            appendCellText(out, decodedCellText(cell.bytes));
-        out += kLineEnd;
+    // Bytes without a BS hold no text that writing would change: most
+    // books' bytes are looked at once rather than cell by cell.
+    const char *lookedAt = nullptr;
+    bool keptWriteBackAsIs = false;
+    grid.forEachStoredCell([&](const QByteArray &kept, std::span<const TextGrid::StoredCell> cells,
+                               QByteArrayView unchangedLines) {
+        appendBytes(out, unchangedLines);
+        if (kept.constData() != lookedAt) {
+            lookedAt = kept.constData();
+            keptWriteBackAsIs = !kept.contains('\b');
+        }
+        for (const TextGrid::StoredCell &cell : cells) {
+            if (!cell.text && (keptWriteBackAsIs || cellTextWritesBackAsIs(cell.bytes))) {
+                appendCellLine(out, cell.column, cell.row, cell.bytes);
+                continue;
+            }
+            appendCellPlace(out, cell.column, cell.row);
+            appendCellText(out, cell.text ? QStringView(*cell.text) : QStringView(decodedCellText(cell.bytes)));
+            appendBytes(out, kLineEnd);
+        }
     });
     return out;
 }
@@ -257,11 +349,14 @@ std::optional<CellLine> cellLineFrom(QByteArrayView bytes, qsizetype start)
     const QByteArrayView line = bytes.sliced(start, (cr < 0 ? bytes.size() : cr) - start);
     if (line.size() >= 2 && line[0] == 'c' && line[1] == 'w')
         return std::nullopt;
-    CellLine cell;
-    if (!readCellPlace(line, cell.column, cell.row, cell.textStart))
+    CellPlace place;
+    if (!readCellPlace(line, place))
         return std::nullopt;
+    CellLine cell;
+    cell.column = place.column;
+    cell.row = place.row;
     cell.start = start;
-    cell.textStart += start;
+    cell.textStart = start + place.textStart;
     cell.end = start + line.size();
     return cell;
 }
@@ -276,9 +371,27 @@ qsizetype previousLineStart(QByteArrayView bytes, qsizetype start)
     return start <= 0 ? -1 : lineStartBefore(bytes, start - 1 > 0 && bytes[start - 1] == kLF ? start - 2 : start - 1);
 }
 
+QString refusedCellFileText(QByteArrayView bytes, const QString &path)
+{
+    const qsizetype headerEnd = bytes.indexOf(kCR);
+    const HeaderCounts counts = headerCounts(headerEnd < 0 ? bytes : bytes.first(headerEnd));
+    if (tooManyEntries(counts))
+        return bookFileTooLargeText(path, counts.rows - 1);
+    return QStringLiteral("Datoteka nije ispravna: ") + QDir::toNativeSeparators(path);
+}
+
 bool saveCellFile(const TextGrid &grid, const QString &path, QString &error)
 {
     return saveFileAtomically(path, cellFileBytes(grid), error);
+}
+
+bool saveCellFile(const TextGrid &grid, const QString &path, QString &error, DiskStamp &stamp)
+{
+    const QByteArray bytes = cellFileBytes(grid);
+    if (!saveFileAtomically(path, bytes, error))
+        return false;
+    stamp = DiskStamp::of(path, bytes);
+    return true;
 }
 
 namespace {
@@ -291,7 +404,7 @@ bool readCellFileInto(TextGridModel &model, const QString &path, QString &error,
     bool accepted = false;
     model.edit([&](TextGrid &grid) { accepted = readKeptCellBytes(bytes, grid); });
     if (!accepted)
-        error = QStringLiteral("Datoteka nije ispravna: ") + QDir::toNativeSeparators(path);
+        error = refusedCellFileText(bytes, path);
     return accepted;
 }
 

@@ -16,7 +16,8 @@ QByteArray cellFileBytes(const TextGrid &grid);
 
 // Reads into the grid as it is: cells and widths the bytes do not list keep
 // what they had. An empty file changes nothing. False (and the grid as it
-// was) when the header asks for an impossibly large grid.
+// was) when the header asks for more entries than a book may hold, or for
+// an impossibly large grid.
 bool readCellBytes(QByteArrayView bytes, TextGrid &grid);
 // The same, the grid keeping the bytes themselves for the texts of the
 // cells they list, decoded only when asked for.
@@ -46,9 +47,15 @@ std::optional<CellLine> cellLineFrom(QByteArrayView bytes, qsizetype start);
 // Where the line before the one beginning at start begins; -1 at the first.
 qsizetype previousLineStart(QByteArrayView bytes, qsizetype start);
 
+// Why the bytes of the file at the path were not read: a book of more
+// entries than a book may hold, or bytes that are no cell file.
+QString refusedCellFileText(QByteArrayView bytes, const QString &path);
+
 // Errors: "Cannot Create " / "Cannot open file " and the native path. Saving
 // is atomic: a save that fails leaves the old file whole.
 bool saveCellFile(const TextGrid &grid, const QString &path, QString &error);
+// The same, stamping the file as written (on success) from the bytes written.
+bool saveCellFile(const TextGrid &grid, const QString &path, QString &error, DiskStamp &stamp);
 bool loadCellFile(TextGridModel &model, const QString &path, QString &error);
 // The same, stamping the file as read (on success) from the bytes read.
 bool loadCellFile(TextGridModel &model, const QString &path, QString &error, DiskStamp &stamp);

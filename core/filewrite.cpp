@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <filesystem>
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,6 +24,37 @@ bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString &e
     }
     error = QStringLiteral("Cannot Create ") + QDir::toNativeSeparators(path);
     return false;
+}
+
+namespace {
+
+bool syncFile(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+#else
+    // As syncFolderOf(): POSIX only.
+    Q_UNUSED(path);
+    return true;
+#endif
+}
+
+} // namespace
+
+bool replaceFileWith(const QString &from, const QString &path)
+{
+    if (!syncFile(from))
+        return false;
+    std::error_code failed;
+    std::filesystem::rename(from.toStdU16String(), path.toStdU16String(), failed);
+    if (failed)
+        return false;
+    syncFolderOf(path);
+    return true;
 }
 
 bool syncFolderOf(const QString &path)

@@ -9,6 +9,11 @@
 // power cut. On failure error is "Cannot Create " and the native path.
 bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString &error);
 
+// Puts the complete file `from` in the place of `path` (beside it, on the same
+// disk): synced, then renamed over it, the folder synced after. False, with
+// the old file as it was, when any step fails.
+bool replaceFileWith(const QString &from, const QString &path);
+
 // Makes a rename or a new file in the folder of the path durable (POSIX; a
 // no-op elsewhere). False when the folder cannot be synced.
 bool syncFolderOf(const QString &path);

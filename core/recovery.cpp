@@ -32,8 +32,8 @@ bool loadRecoveryCopy(TextGridModel &book, const QString &copyPath, QString &err
     if (!readWholeFile(copyPath, bytes, error))
         return false;
     TextGrid copy(book.grid().defaultColumnWidth());
-    if (!readKeptCellBytes(std::move(bytes), copy)) {
-        error = QStringLiteral("Datoteka nije ispravna: ") + QDir::toNativeSeparators(copyPath);
+    if (!readKeptCellBytes(bytes, copy)) {
+        error = refusedCellFileText(bytes, copyPath);
         return false;
     }
     book.edit([&](TextGrid &grid) { grid = std::move(copy); });

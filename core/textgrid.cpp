@@ -3,6 +3,7 @@
 #include "celltext.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -21,7 +22,22 @@ bool isSetText(quint32 slot)
 } // namespace
 
 struct TextGrid::Block {
+    // The lines of the cell file the block's cells were read from, while
+    // they are exactly what writing the block gives: open while being read,
+    // sealed after, broken by any change.
+    struct Lines {
+        enum State { None, Open, Sealed, Broken };
+        State state = None;
+        quint64 reading = 0;
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        qsizetype count = 0;
+        qsizetype lastCell = -1;
+        int startRow = 0; // the grid row the block started at
+    };
+
     int rows = 0;
+    Lines lines;
     // The bytes of the cell file the cells were read from, shared by every
     // block (and every copy of the grid) read from them.
     QByteArray bytes;
@@ -45,9 +61,12 @@ struct TextGrid::Block {
             texts[slot & ~kSetText] = QString();
     }
 
+    void breakLines() { lines.state = Lines::Broken; }
+
     // A slot already holding a set text keeps its place for the new one.
     void set(qsizetype at, const QString &text)
     {
+        breakLines();
         quint32 &slot = cells[at];
         if (text.isEmpty()) {
             forgetText(slot);
@@ -63,6 +82,7 @@ struct TextGrid::Block {
     // Texts into empty cells from `first` on, in one growth of the texts.
     void fillEmpty(qsizetype first, const QString *from, qsizetype count)
     {
+        breakLines();
         texts.reserve(texts.size() + std::count_if(from, from + count, [](const QString &t) { return !t.isEmpty(); }));
         for (qsizetype i = 0; i < count; ++i)
             if (!from[i].isEmpty()) {
@@ -74,6 +94,7 @@ struct TextGrid::Block {
     // Rows of cell bytes into empty rows from `first` on.
     void fillEmpty(qsizetype first, int columns, const CellRows &from, qsizetype fromRow, int count)
     {
+        breakLines();
         const bool adopt = (bytes.isNull() || keepsBytes(from.bytes())) && from.bytes().size() <= kMaxKeptBytes;
         if (adopt)
             bytes = from.bytes();
@@ -89,7 +110,7 @@ struct TextGrid::Block {
             }
     }
 
-    void setFromBytes(qsizetype at, const QByteArray &source, qsizetype offset)
+    void setFromBytes(qsizetype at, const QByteArray &source, qsizetype offset, KeptLine line, quint64 reading)
     {
         if (!keepsBytes(source)) {
             if (!bytes.isNull())
@@ -98,6 +119,32 @@ struct TextGrid::Block {
         }
         forgetText(cells[at]);
         cells[at] = quint32(offset);
+        addLine(at, line, reading);
+    }
+
+    // Lines of this reading, following each other, for cells in their order.
+    void addLine(qsizetype at, KeptLine line, quint64 reading)
+    {
+        if (lines.reading != reading)
+            lines = {.state = Lines::Open, .reading = reading, .begin = line.begin, .end = line.begin};
+        if (lines.state != Lines::Open || line.end < 0 || line.begin != lines.end || at <= lines.lastCell) {
+            breakLines();
+            return;
+        }
+        lines.end = line.end;
+        lines.lastCell = at;
+        ++lines.count;
+    }
+
+    // Sealed when the lines hold every cell of the block, so that nothing
+    // from before the reading is left beside them.
+    void sealLines(quint64 reading, int startRow)
+    {
+        if (lines.reading != reading || lines.state != Lines::Open)
+            return;
+        const auto stored = std::count_if(cells.begin(), cells.end(), [](quint32 slot) { return slot != 0; });
+        lines.state = stored == lines.count ? Lines::Sealed : Lines::Broken;
+        lines.startRow = startRow;
     }
 
     bool keepsBytes(const QByteArray &source) const
@@ -116,6 +163,7 @@ struct TextGrid::Block {
 
     void appendRowsOf(const Block &from, int firstRow, int count, int columns)
     {
+        breakLines();
         if (bytes.isNull())
             bytes = from.bytes;
         const qsizetype start = qsizetype(rows) * columns;
@@ -135,6 +183,7 @@ struct TextGrid::Block {
 
     void insertRows(int row, int count, int columns)
     {
+        breakLines();
         const auto at = cells.begin() + qsizetype(row) * columns;
         cells.insert(at, qsizetype(count) * columns, 0);
         rows += count;
@@ -142,6 +191,7 @@ struct TextGrid::Block {
 
     void removeRows(int row, int count, int columns)
     {
+        breakLines();
         const auto first = cells.begin() + qsizetype(row) * columns;
         const auto last = first + qsizetype(count) * columns;
         std::for_each(first, last, [this](quint32 slot) { forgetText(slot); });
@@ -229,27 +279,48 @@ void TextGrid::setCell(int column, int row, const QString &text)
     writableBlock(at.block).set(qsizetype(at.row) * m_columns + column, text);
 }
 
-void TextGrid::setCellFromBytes(int column, int row, const QByteArray &bytes, qsizetype offset)
+void TextGrid::setCellFromBytes(int column, int row, const QByteArray &bytes, qsizetype offset, KeptLine line)
 {
     const Place at = placeForChange(row);
-    writableBlock(at.block).setFromBytes(qsizetype(at.row) * m_columns + column, bytes, offset);
+    writableBlock(at.block).setFromBytes(qsizetype(at.row) * m_columns + column, bytes, offset, line, m_reading);
 }
 
-void TextGrid::forEachStoredCell(const std::function<void(const StoredCell &)> &visit) const
+void TextGrid::beginReading()
 {
+    static std::atomic<quint64> readings{0};
+    m_reading = ++readings;
+}
+
+void TextGrid::endReading()
+{
+    for (size_t b = 0; b < m_blocks.size(); ++b)
+        if (m_blocks[b]->lines.reading == m_reading && m_blocks[b]->lines.state == Block::Lines::Open)
+            writableBlock(qsizetype(b)).sealLines(m_reading, m_blockStarts[b]);
+    m_reading = 0;
+}
+
+void TextGrid::forEachStoredCell(const StoredCellsVisitor &visit) const
+{
+    std::vector<StoredCell> cells;
     for (size_t b = 0; b < m_blocks.size(); ++b) {
         const Block &block = *m_blocks[b];
-        for (qsizetype at = 0; at < qsizetype(block.cells.size()); ++at) {
-            const quint32 slot = block.cells[at];
-            if (slot == 0)
-                continue;
-            const int column = int(at % m_columns);
-            const int row = m_blockStarts[b] + int(at / m_columns);
-            if (isSetText(slot))
-                visit({column, row, &block.texts[slot & ~kSetText], {}});
-            else
-                visit({column, row, nullptr, cellTextBytes(block.bytes, slot)});
+        cells.clear();
+        if (block.lines.state == Block::Lines::Sealed && block.lines.startRow == m_blockStarts[b]) {
+            visit(block.bytes, cells, QByteArrayView(block.bytes).sliced(block.lines.begin, block.lines.end - block.lines.begin));
+            continue;
         }
+        const quint32 *nextSlot = block.cells.data();
+        for (int row = m_blockStarts[b]; row < m_blockStarts[b] + block.rows; ++row)
+            for (int column = 0; column < m_columns; ++column) {
+                const quint32 slot = *nextSlot++;
+                if (slot == 0)
+                    continue;
+                if (isSetText(slot))
+                    cells.push_back({column, row, &block.texts[slot & ~kSetText], {}});
+                else
+                    cells.push_back({column, row, nullptr, cellTextBytes(block.bytes, slot)});
+            }
+        visit(block.bytes, cells, {});
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 // A grid of texts addressed as (column, row), row 0 holding the titles, with
@@ -38,9 +39,22 @@ public:
     // Kept bytes can be addressed up to this size; a larger file's cells are
     // decoded as they are read.
     static constexpr qsizetype kMaxKeptBytes = 0x7FFF'FFFF;
+    // Where a cell's line lies in the cell file's bytes: from its start to
+    // after its CR LF. end is -1 when the line is not as writing the cell
+    // gives it (another form of its place, another line end, a text that
+    // writing changes).
+    struct KeptLine {
+        qsizetype begin;
+        qsizetype end;
+    };
     // The cell's text is the cell file's text that starts at offset in bytes
-    // (below kMaxKeptBytes), and is not empty.
-    void setCellFromBytes(int column, int row, const QByteArray &bytes, qsizetype offset);
+    // (below kMaxKeptBytes), and is not empty. Cells read one after another,
+    // in their order, from lines that follow each other, let a block of rows
+    // be written again by copying those lines, until something changes it.
+    void setCellFromBytes(int column, int row, const QByteArray &bytes, qsizetype offset, KeptLine line);
+    // Before a cell file is read into the grid, and after.
+    void beginReading();
+    void endReading();
 
     // A non-empty cell as the grid holds it: either the text set on it, or
     // the cell file's bytes it was read from, still encoded.
@@ -50,8 +64,13 @@ public:
         const QString *text;
         QByteArrayView bytes;
     };
-    // Row by row, and within a row column by column.
-    void forEachStoredCell(const std::function<void(const StoredCell &)> &visit) const;
+    // Row by row, and within a row column by column, a block of rows at a
+    // time, with the bytes that the block's cells not set since lie in. A
+    // block whose lines are still those it was read from comes as those
+    // lines, without its cells.
+    using StoredCellsVisitor = std::function<void(const QByteArray &keptBytes, std::span<const StoredCell> cells,
+                                                  QByteArrayView keptLines)>;
+    void forEachStoredCell(const StoredCellsVisitor &visit) const;
     // The size of the largest block of bytes the cells were read from.
     qsizetype keptBytesSize() const;
 
@@ -100,4 +119,6 @@ private:
     // The grid row each block starts at.
     std::vector<int> m_blockStarts;
     qsizetype m_changedBlock = 0;
+    // Tells the lines of this reading from those of an earlier one.
+    quint64 m_reading = 0;
 };

@@ -448,11 +448,10 @@ bool Tfr_nk_00::bt_spremiClick()
         && !askYesNo(this, changedBookFileQuestion(QFileInfo(path).lastModified()), AnswerByDefault::No))
         return false;
     QString error;
-    if (!saveCellFile(m_book->grid(), path, error)) {
+    if (!saveCellFile(m_book->grid(), path, error, m_bookFileStamp)) {
         showError(this, error);
         return false;
     }
-    m_bookFileStamp = DiskStamp::of(path);
     m_history->markSaved();
     m_recovery->discard();
     m_savedAt = QStringLiteral("Spremljeno u ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))

@@ -3,6 +3,7 @@
 #include "tfr_nk_00.h"
 
 #include "bookexport.h"
+#include "booklimit.h"
 #include "catalogue.h"
 #include "codepage.h"
 #include "fieldmapping.h"
@@ -49,8 +50,13 @@ void Tfr_nk_00::bt_dodajClick()
         showError(this, error);
         return;
     }
-    if (entry->appendRow)
+    if (entry->appendRow) {
+        if (const QString refusal = refusalToAddRows(m_book->grid(), 1); !refusal.isEmpty()) {
+            showMessage(this, refusal);
+            return;
+        }
         m_book->insertRows(entry->row, 1);
+    }
     const QStringList changed = charactersChangedBySaving(fieldMapping().textsToWrite(m_book->columnCount()));
     fieldMapping().Polja_u_grid(*m_book, entry->row, {});
     m_book->setCell(0, entry->row, QString::number(entry->number));

@@ -99,6 +99,15 @@ QString checkCellFile(QByteArrayView input)
         return QStringLiteral("the grid keeping the bytes reads otherwise");
     if (cellFileBytes(kept) != cellFileBytes(fresh))
         return QStringLiteral("the grid keeping the bytes writes otherwise");
+    TextGrid keptOverXs = filledGrid(QStringLiteral("x"), 10);
+    if (!readKeptCellBytes(input.toByteArray(), keptOverXs) || cellFileBytes(keptOverXs) != cellFileBytes(xs))
+        return QStringLiteral("read over other cells, the grid keeping the bytes writes otherwise");
+    if (fresh.rowCount() > 1) {
+        kept.removeRows(0, 1);
+        fresh.removeRows(0, 1);
+        if (cellFileBytes(kept) != cellFileBytes(fresh))
+            return QStringLiteral("rows moved, the grid keeping the bytes writes otherwise");
+    }
 
     TextGrid again(kDefaultWidth, kSide, kSide);
     if (!readCellBytes(cellFileBytes(fresh), again))

@@ -1,6 +1,7 @@
 #include "clientimport.h"
 
 #include "codepage.h"
+#include "booklimit.h"
 #include "fieldtexts.h"
 #include "runningnumbers.h"
 #include "textgridmodel.h"
@@ -390,6 +391,9 @@ bool appendImportedRows(TextGridModel &book, const CellRows &rows, QString &erro
         error = QStringLiteral("Redni broj je prevelik: %1").arg(qint64(*largest) + rows.size());
         return false;
     }
+    error = refusalToAddRows(book.grid(), rows.size() - (intoEmptyEntry ? 1 : 0));
+    if (!error.isEmpty())
+        return false;
     qsizetype inserted = 0;
     if (intoEmptyEntry) {
         QStringList entry = rows.row(0);

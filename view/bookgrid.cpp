@@ -1,7 +1,9 @@
 #include "bookgrid.h"
 
+#include "booklimit.h"
 #include "catalogue.h"
 #include "gridclipboard.h"
+#include "messages.h"
 #include "textgridmodel.h"
 
 #include <QClipboard>
@@ -74,10 +76,16 @@ void BookGrid::pasteCells()
     for (const QStringList &row : rows)
         width = std::max(width, row.size());
     TextGridModel *model = gridModel();
+    const qint64 rowsNeeded = qint64(cells.top()) + rows.size();
+    if (const QString refusal = refusalToAddRows(model->grid(), std::max<qint64>(0, rowsNeeded - model->rowCount()));
+        !refusal.isEmpty()) {
+        showMessage(this, refusal);
+        return;
+    }
     const int columnsNeeded = cells.left() + static_cast<int>(width);
     if (columnsNeeded > model->columnCount())
         model->insertColumns(model->columnCount(), columnsNeeded - model->columnCount());
-    model->setRowCount(std::max(model->rowCount(), cells.top() + static_cast<int>(rows.size())));
+    model->setRowCount(std::max(model->rowCount(), int(rowsNeeded)));
     for (qsizetype r = 0; r < rows.size(); ++r) {
         for (qsizetype c = 0; c < rows[r].size(); ++c) {
             const int column = cells.left() + static_cast<int>(c);

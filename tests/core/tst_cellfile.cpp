@@ -68,10 +68,14 @@ private Q_SLOTS:
     void savingIntoAMissingFolderFails();
     void aFailedSaveLeavesTheOldFileWhole();
     void loadingAMissingFileLeavesTheGrid();
+    void loadingARefusedFileLeavesTheGrid_data();
     void loadingARefusedFileLeavesTheGrid();
+    void aBookOfTheMostEntriesIsRead();
     void aBookReadAndSavedKeepsItsBytes_data();
     void aBookReadAndSavedKeepsItsBytes();
     void aChangedCellAmongUnchangedOnes();
+    void rowsMovedSinceReadingGetTheirNewPlaces();
+    void cellsLeftFromBeforeAreWrittenWithTheRead();
     void theStampOfALoadedFileTellsALaterWrite();
 };
 
@@ -278,17 +282,47 @@ void TestCellFile::loadingAMissingFileLeavesTheGrid()
     QCOMPARE(model.grid(), filledGrid());
 }
 
+void TestCellFile::loadingARefusedFileLeavesTheGrid_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("errorStart");
+    QTest::addColumn<QString>("errorEnd");
+
+    QTest::newRow("not a grid of ours") << QByteArray("99999,99999\r\n0,0,x\r\n") << "Datoteka nije ispravna: "
+                                        << "";
+    QTest::newRow("more entries than a book may hold")
+        << QByteArray("2,1000002\r\n0,1000001,x\r\n") << "Knjiga je prevelika: datoteka "
+        << " ima 1.000.001 zapisa, a knjiga može imati najviše 1.000.000.";
+    QTest::newRow("header without a line end") << QByteArray("3,2000000") << "Knjiga je prevelika: datoteka "
+                                               << " ima 1.999.999 zapisa, a knjiga može imati najviše 1.000.000.";
+}
+
 void TestCellFile::loadingARefusedFileLeavesTheGrid()
 {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, errorStart);
+    QFETCH(QString, errorEnd);
     TempDataHome home;
     const QString path = home.path() + "/tude.txt";
-    QVERIFY(writeBytes(path, "99999,99999\r\n0,0,x\r\n"));
+    QVERIFY(writeBytes(path, bytes));
     TextGridModel model(kDefaultWidth);
     model.edit([](TextGrid &grid) { grid = filledGrid(); });
     QString error;
     QVERIFY(!loadCellFile(model, path, error));
-    QCOMPARE(error, "Datoteka nije ispravna: " + QDir::toNativeSeparators(path));
+    QCOMPARE(error, errorStart + QDir::toNativeSeparators(path) + errorEnd);
     QCOMPARE(model.grid(), filledGrid());
+}
+
+void TestCellFile::aBookOfTheMostEntriesIsRead()
+{
+    TempDataHome home;
+    const QString path = home.path() + "/najveca.txt";
+    QVERIFY(writeBytes(path, "2,1000001\r\n1,1000000,zadnji\r\n"));
+    TextGridModel model(kDefaultWidth);
+    QString error;
+    QVERIFY2(loadCellFile(model, path, error), qPrintable(error));
+    QCOMPARE(model.rowCount(), 1'000'001);
+    QCOMPARE(model.cell(1, 1'000'000), "zadnji");
 }
 
 namespace {
@@ -325,6 +359,12 @@ void TestCellFile::aBookReadAndSavedKeepsItsBytes_data()
     QTest::newRow("a cell listed twice") << head + "1,1,x\r\n1,1,y\r\n1,2,z\r\n1,2,\r\n" << head + "1,1,y\r\n";
     QTest::newRow("cells out of order") << head + "1,2,x\r\n0,1,y\r\n" << head + "0,1,y\r\n1,2,x\r\n";
     QTest::newRow("last line without its end") << head + "1,2,x" << head + "1,2,x\r\n";
+    QTest::newRow("lines ended by CR alone") << head + "0,1,a\r1,1,b\r0,2,c\r\n"
+                                             << head + "0,1,a\r\n1,1,b\r\n0,2,c\r\n";
+    QTest::newRow("places with leading zeros") << head + "0,1,a\r\n01,1,b\r\n0,002,c\r\n"
+                                               << head + "0,1,a\r\n1,1,b\r\n0,2,c\r\n";
+    QTest::newRow("an empty cell between two") << head + "0,1,a\r\n1,1,\r\n0,2,c\r\n"
+                                               << head + "0,1,a\r\n0,2,c\r\n";
 }
 
 // Whether a cell's text is copied from the bytes read or written from the
@@ -372,6 +412,32 @@ void TestCellFile::aChangedCellAmongUnchangedOnes()
     QVERIFY2(saveCellFile(model.grid(), path, error), qPrintable(error));
     QCOMPARE(fileBytes(path), book("1,4000,Babi\xE6 s.p.\t\bSplit\r\n"));
     QCOMPARE(model.cell(1, 3999), QString("Kovačević d.o.o.\r\nZagreb"));
+}
+
+// Rows removed near the top move every later row, which then has another
+// place than the line it was read from.
+void TestCellFile::rowsMovedSinceReadingGetTheirNewPlaces()
+{
+    const auto book = [](int rows, int firstNumber) {
+        QByteArray bytes = "1," + QByteArray::number(rows + 1) + "\r\ncw 0,40\r\n";
+        for (int r = 1; r <= rows; ++r)
+            bytes += "0," + QByteArray::number(r) + "," + QByteArray::number(firstNumber + r - 1) + "\r\n";
+        return bytes;
+    };
+    TextGrid grid(kDefaultWidth);
+    QVERIFY(readKeptCellBytes(book(6000, 1), grid));
+    QCOMPARE(cellFileBytes(grid), book(6000, 1));
+    grid.removeRows(1, 1);
+    QCOMPARE(cellFileBytes(grid), book(5999, 2));
+}
+
+// Cells the file does not list stay, and are written with those it lists.
+void TestCellFile::cellsLeftFromBeforeAreWrittenWithTheRead()
+{
+    TextGrid grid(kDefaultWidth, 2, 2);
+    grid.setCell(1, 0, "Naslov");
+    QVERIFY(readKeptCellBytes("2,3\r\ncw 0,40\r\ncw 1,80\r\n0,1,a\r\n0,2,b\r\n", grid));
+    QCOMPARE(cellFileBytes(grid), "2,3\r\ncw 0,40\r\ncw 1,80\r\n1,0,Naslov\r\n0,1,a\r\n0,2,b\r\n");
 }
 
 // Written again within the file system's time step, with as many bytes: only

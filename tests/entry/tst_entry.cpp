@@ -1,3 +1,4 @@
+#include "booklimit.h"
 #include "combos.h"
 #include "entryfixture.h"
 #include "fieldpanels.h"
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void bookBeforeCompany();
     void savingWithoutCompanyWritesNothing();
     void noRowIsWrittenIntoABookWithoutCompany();
+    void aFullBookTakesNoNewEntry();
     void laterBookChoicesKeepTheUsersSize();
     void everyPanelFitsASmallLaptopScreen();
     void changedBookAsksBeforeAnotherChoice_data();
@@ -218,6 +220,21 @@ void TestEntry::noRowIsWrittenIntoABookWithoutCompany()
     QVERIFY(!m_entry->bookChanged());
     QCOMPARE(importRequested.count(), 0);
     QCOMPARE(m_entry->statusText(0), "");
+    QCOMPARE(m_entry->findChild<QLineEdit *>("p_roba_3")->text(), "Partner");
+}
+
+void TestEntry::aFullBookTakesNoNewEntry()
+{
+    chooseCompanyAndYear(0, 2012);
+    pick(m_entry->cb_nk, 0);
+    m_book->setRowCount(kMaxBookEntries + 1);
+    m_book->setCell(0, kMaxBookEntries, "1000000");
+    m_entry->findChild<QLineEdit *>("p_roba_3")->setText("Partner");
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(m_entry->bt_dodaj, Qt::LeftButton);
+    QCOMPARE(answerer.texts, QStringList{"Knjiga je prevelika: imala bi 1.000.001 zapisa, a može imati najviše "
+                                         "1.000.000. Ništa nije dodano."});
+    QCOMPARE(m_book->rowCount(), kMaxBookEntries + 1);
     QCOMPARE(m_entry->findChild<QLineEdit *>("p_roba_3")->text(), "Partner");
 }
 

@@ -1,3 +1,4 @@
+#include "booklimit.h"
 #include "cellvalues.h"
 #include "clientimport.h"
 #include "localesupport.h"
@@ -114,6 +115,7 @@ private Q_SLOTS:
     void goldenRowsOfEachKind_data();
     void goldenRowsOfEachKind();
     void numbersFollowTheBook();
+    void rowsPastTheMostEntriesAreNotAppended();
     void amountThatIsNoNumberAppendsNothing_data();
     void amountThatIsNoNumberAppendsNothing();
     void valueCellsOnlyWhereTheImportReads_data();
@@ -210,6 +212,26 @@ void TestClientImport::numbersFollowTheBook()
     QVERIFY(!appendImportedRows(book, built->rows, error));
     QCOMPARE(error, "Redni broj u 2. retku nije broj: \"abc\"");
     QCOMPARE(book.rowCount(), 3);
+}
+
+void TestClientImport::rowsPastTheMostEntriesAreNotAppended()
+{
+    const ClientTables tables = load(0, ".xls", documents(0));
+    QString error;
+    const auto built = buildImportedRows(*importKind(0), tables, QDate(), 14, error);
+    QCOMPARE(built->rows.size(), 2);
+    TextGridModel book(80);
+    makeBook(book, 14, {{"7", "x"}});
+    book.setRowCount(kMaxBookEntries);
+    QVERIFY(!appendImportedRows(book, built->rows, error));
+    QCOMPARE(error, "Knjiga je prevelika: imala bi 1.000.001 zapisa, a može imati najviše 1.000.000. Ništa nije "
+                    "dodano.");
+    QCOMPARE(book.rowCount(), kMaxBookEntries);
+
+    book.setRowCount(kMaxBookEntries - 1);
+    QVERIFY2(appendImportedRows(book, built->rows, error), qPrintable(error));
+    QCOMPARE(book.rowCount(), kMaxBookEntries + 1);
+    QCOMPARE(book.cell(0, kMaxBookEntries), "9");
 }
 
 void TestClientImport::amountThatIsNoNumberAppendsNothing_data()

@@ -1,6 +1,8 @@
 #include "bookfixture.h"
 
+#include "booklimit.h"
 #include "commandgroup.h"
+#include "windowsupport.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -42,6 +44,7 @@ private Q_SLOTS:
     void runningNumbersTakeOnlyDigits_data();
     void runningNumbersTakeOnlyDigits();
     void pastedRunningNumbersMustBeWhole();
+    void pastingPastTheMostEntriesAddsNothing();
     void trazi_data();
     void trazi();
     void traziFindsEveryNumberOfAGaplessBook();
@@ -259,6 +262,28 @@ void TestBookView::pastedRunningNumbersMustBeWhole()
     grid->pasteCells();
     QCOMPARE(book.runningNumbers(), (QStringList{"1", "12", "3"}));
     QCOMPARE(book.book.cell(1, 1), "x");
+}
+
+void TestBookView::pastingPastTheMostEntriesAddsNothing()
+{
+    BookWindow book(numbersFrom(1, 3));
+    book.book.setRowCount(kMaxBookEntries + 1);
+    BookGrid *grid = book.grid();
+    selectCells(grid, kMaxBookEntries, 1, kMaxBookEntries, 1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("x\r\ny\r\n"));
+    {
+        MessageBoxAnswerer answerer;
+        grid->pasteCells();
+        QCOMPARE(answerer.texts, QStringList{"Knjiga je prevelika: imala bi 1.000.001 zapisa, a može imati najviše "
+                                             "1.000.000. Ništa nije dodano."});
+    }
+    QCOMPARE(book.book.rowCount(), kMaxBookEntries + 1);
+    QCOMPARE(book.book.cell(1, kMaxBookEntries), "");
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("x\r\n"));
+    grid->pasteCells();
+    QCOMPARE(book.book.rowCount(), kMaxBookEntries + 1);
+    QCOMPARE(book.book.cell(1, kMaxBookEntries), "x");
 }
 
 void TestBookView::trazi_data()
