@@ -72,7 +72,8 @@ double zipMs(const QString &zipProgram, const AppFolders &folders)
 double secondCopyMs(const AppFolders &folders, const QString &place)
 {
     return timeMs([&] {
-        const SecondCopyResult result = copyToSecondPlace(folders.archiveSlotPath(1), place, {}, QDate(2026, 12, 13));
+        const SecondCopyResult result =
+            copyToSecondPlace(folders.archiveSlotPath(1), place, {}, QStringLiteral("bench"), QDate(2026, 12, 13));
         if (!result.made)
             qFatal("%s", qPrintable(result.error.text));
     });

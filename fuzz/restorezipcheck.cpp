@@ -140,8 +140,9 @@ QByteArray zipOf(QByteArrayView input, const ZipStyle &style)
             archive_entry_set_size(entry.get(), bytes.size());
         if (archive_write_header(out.get(), entry.get()) < ARCHIVE_WARN)
             continue;
-        if (kind == 0)
-            archive_write_data(out.get(), bytes.constData(), size_t(bytes.size()));
+        // A short write would make an archive other than the one the input asks for.
+        if (kind == 0 && archive_write_data(out.get(), bytes.constData(), size_t(bytes.size())) != bytes.size())
+            break;
     }
     archive_write_close(out.get());
     return zip;
