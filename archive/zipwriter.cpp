@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -86,11 +85,20 @@ struct ArchivedFile {
 // and reads back as written.
 class PendingArchive {
 public:
-    explicit PendingArchive(const QString &target) : m_target(target), m_file(target + QStringLiteral(".XXXXXX")) {}
+    explicit PendingArchive(const QString &target) : m_target(target) {}
+    PendingArchive(const PendingArchive &) = delete;
+    PendingArchive &operator=(const PendingArchive &) = delete;
+    ~PendingArchive()
+    {
+        if (!m_kept && !m_path.isEmpty()) {
+            m_file.close();
+            QFile::remove(m_path);
+        }
+    }
 
     bool open(DiskError &error)
     {
-        if (!m_file.open()) {
+        if (!openFileBeside(m_target, m_file)) {
             error = fileError(m_file, QStringLiteral("Cannot Create "));
             return false;
         }
@@ -166,7 +174,7 @@ private:
                                                       + QStringLiteral(": ") + QString::fromStdString(failed.message())};
             return false;
         }
-        m_file.setAutoRemove(false);
+        m_kept = true;
         syncFolderOf(m_target);
         return true;
     }
@@ -193,8 +201,9 @@ private:
     }
 
     QString m_target;
-    QTemporaryFile m_file;
+    QFile m_file;
     QString m_path;
+    bool m_kept = false;
 };
 
 class ZipWriter {

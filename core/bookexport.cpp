@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
+#include <QScopeGuard>
 
 #include <xlsxwriter.h>
 
@@ -378,17 +378,19 @@ bool exportTable(const TextGrid &book, const SheetColumns &columns, const QStrin
         return false;
     }
     // Built beside the file, so that it is renamed into place whole, never copied.
-    QTemporaryFile built(path + QStringLiteral(".XXXXXX"));
-    if (!built.open()) {
+    QFile built;
+    if (!openFileBeside(path, built)) {
         error = unwritableFile(path);
         return false;
     }
     built.close();
+    auto removeBuilt = qScopeGuard([&built] { built.remove(); });
     if (!buildWorkbook(book, columns, sheetName, heading, built.fileName(), scratch.path(), error))
         return false;
     if (!replaceFileWith(built.fileName(), path)) {
         error = unwritableFile(path);
         return false;
     }
+    removeBuilt.dismiss();
     return true;
 }

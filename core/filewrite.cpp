@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <filesystem>
 
 #ifdef Q_OS_UNIX
@@ -44,6 +46,26 @@ bool syncFile(const QString &path)
 }
 
 } // namespace
+
+bool openFileBeside(const QString &target, QFile &file)
+{
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = target + QLatin1Char('.');
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+        file.setFileName(name);
+        if (file.open(QIODevice::ReadWrite | QIODevice::NewOnly))
+            return true;
+        // The caller tells the cause by errno, which the look that follows sets anew.
+        const int cause = errno;
+        const bool taken = QFileInfo::exists(name);
+        errno = cause;
+        if (!taken)
+            return false;
+    }
+    return false;
+}
 
 bool replaceFileWith(const QString &from, const QString &path)
 {

@@ -4,8 +4,10 @@
 #include "textgrid.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +50,7 @@ private Q_SLOTS:
     void aKilledSaveLeavesTheOldOrTheNewBookWhole();
     void aSaveThatCannotWriteItsBytesLeavesTheOldBook_data();
     void aSaveThatCannotWriteItsBytesLeavesTheOldBook();
+    void aFileBesideIsLetGoOnceClosed();
 
 private:
     void writeOldBook();
@@ -148,6 +151,28 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     TestKilledSave test;
     return QTest::qExec(&test, argc, argv);
+}
+
+// A Samba share refuses to rename a file the program still holds open, so a
+// file written beside its target must be closed for real before the rename.
+void TestKilledSave::aFileBesideIsLetGoOnceClosed()
+{
+    const QString target = m_dir.filePath(QStringLiteral("kopija.fxc"));
+    QFile first;
+    QFile second;
+    QVERIFY(openFileBeside(target, first));
+    QVERIFY(openFileBeside(target, second));
+    QVERIFY(first.fileName() != second.fileName());
+    for (const QFile *file : {&first, &second})
+        QVERIFY2(QFileInfo(file->fileName()).fileName().contains(QRegularExpression(
+                     QStringLiteral("^kopija\\.fxc\\.[A-Za-z0-9]{6}$"))),
+                 qPrintable(file->fileName()));
+    QCOMPARE(first.write("PK"), 2);
+    first.close();
+    QDirIterator handles(QStringLiteral("/proc/self/fd"), QDir::System | QDir::Files);
+    while (handles.hasNext())
+        QVERIFY(QFileInfo(handles.next()).symLinkTarget() != QFileInfo(first.fileName()).absoluteFilePath());
+    QVERIFY(QFile::rename(first.fileName(), target));
 }
 
 #include "tst_killedsave.moc"
