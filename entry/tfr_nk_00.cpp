@@ -226,14 +226,7 @@ bool Tfr_nk_00::openBook(const BookChoice &choice)
     }
     if (!mayDropBook())
         return false;
-    {
-        const QSignalBlocker companies(cb_drustva);
-        const QSignalBlocker years(se_godina);
-        const QSignalBlocker kinds(cb_nk);
-        cb_drustva->setCurrentIndex(company);
-        se_godina->setValue(choice.year);
-        cb_nk->setCurrentIndex(choice.kind);
-    }
+    showChoiceQuietly(company, choice.year, choice.kind);
     m_shownCompanyIndex = company;
     cb_drustvaChange();
     m_choice.year = choice.year;
@@ -284,23 +277,24 @@ bool Tfr_nk_00::mayLeaveShownChoice()
     restoreShownChoice();
     if (!mayDropBook())
         return false;
+    showChoiceQuietly(company, year, kind);
+    return true;
+}
+
+void Tfr_nk_00::restoreShownChoice()
+{
+    showChoiceQuietly(m_shownCompanyIndex, m_choice.year, m_choice.kind);
+}
+
+// Shows a choice without taking it: the handlers of the three controls stay silent.
+void Tfr_nk_00::showChoiceQuietly(int company, int year, int kind)
+{
     const QSignalBlocker companies(cb_drustva);
     const QSignalBlocker years(se_godina);
     const QSignalBlocker kinds(cb_nk);
     cb_drustva->setCurrentIndex(company);
     se_godina->setValue(year);
     cb_nk->setCurrentIndex(kind);
-    return true;
-}
-
-void Tfr_nk_00::restoreShownChoice()
-{
-    const QSignalBlocker companies(cb_drustva);
-    const QSignalBlocker years(se_godina);
-    const QSignalBlocker kinds(cb_nk);
-    cb_drustva->setCurrentIndex(m_shownCompanyIndex);
-    se_godina->setValue(m_choice.year);
-    cb_nk->setCurrentIndex(m_choice.kind);
 }
 
 void Tfr_nk_00::cb_drustvaChange()

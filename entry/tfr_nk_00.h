@@ -186,6 +186,7 @@ private:
     void bookKindPicked();
     bool mayLeaveShownChoice();
     void restoreShownChoice();
+    void showChoiceQuietly(int company, int year, int kind);
 
     void PrikaziPanel();
     void growToShowPanel();
