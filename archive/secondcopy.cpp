@@ -2,6 +2,7 @@
 
 #include "archivecheck.h"
 #include "paths.h"
+#include "workstation.h"
 #include "zipwriter.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStorageInfo>
-#include <QSysInfo>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -135,7 +135,7 @@ QString secondPlaceIdentity(const AppFolders &folders)
     static const QRegularExpression wellFormed(QStringLiteral("^[A-Za-z0-9-]{1,40}$"));
     if (wellFormed.match(kept).hasMatch())
         return kept;
-    QString computer = QSysInfo::machineHostName().left(24);
+    QString computer = thisComputer().left(24);
     computer.removeIf([](QChar c) { return !(c.isLetterOrNumber() && c.unicode() < 0x80) && c != QLatin1Char('-'); });
     const QString identity = (computer.isEmpty() ? QStringLiteral("racunalo") : computer) + QLatin1Char('-')
                              + QString::number(QRandomGenerator::global()->bounded(0x1000000), 16).rightJustified(6, u'0');
