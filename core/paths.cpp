@@ -53,6 +53,11 @@ QString AppFolders::recoveryFolder() const
     return programFolder() + QStringLiteral("/Oporavak");
 }
 
+QString AppFolders::lockFolder() const
+{
+    return dataFolder() + QStringLiteral("/.brave");
+}
+
 QString AppFolders::registerPath() const
 {
     return programFolder() + QStringLiteral("/nk_drustva_txt.txt");

@@ -24,6 +24,9 @@ public:
     QString archiveFolder() const;
     // Outside the data folder, so that archives of the data folder never take it.
     QString recoveryFolder() const;
+    // The locks of the programs sharing the folder: hidden inside the data
+    // folder, and never archived or restored.
+    QString lockFolder() const;
 
     QString registerPath() const;
     QString importSettingsPath() const;
