@@ -45,6 +45,11 @@ public:
     QString templatePath(const BookKind &kind) const;
     QString bookFilePath(const QString &company, int year, const BookKind &kind) const;
     QString listFilePath(const QString &fieldName) const;
+    // The locks, each named for what it guards.
+    QString bookLockPath(const QString &company, int year, const BookKind &kind) const;
+    QString registerLockPath() const;
+    QString listLockPath(const QString &fieldName) const;
+    QString archiveLockPath() const;
     // The recovery copy of a book file, under the book file's name.
     QString recoveryCopyPath(const QString &company, int year, const BookKind &kind) const;
 
