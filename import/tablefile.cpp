@@ -125,6 +125,31 @@ Utf8Scan scanUtf8(QByteArrayView bytes)
     return scan;
 }
 
+// The line breaks of a text as an editor counts them: LF, CR LF, and the
+// old Macintosh's lone CR.
+int lineBreaks(QByteArrayView bytes)
+{
+    int breaks = 0;
+    for (qsizetype at = 0; at < bytes.size(); ++at)
+        breaks += bytes[at] == '\n' || (bytes[at] == '\r' && (at + 1 == bytes.size() || bytes[at + 1] != '\n'));
+    return breaks;
+}
+
+// Where the next piece of text for the CSV parser ends: after the next line
+// break, so that each field is known to end on the line being parsed, or at
+// most `most` bytes on.
+qsizetype pieceEnd(QByteArrayView bytes, qsizetype from, qsizetype most)
+{
+    const qsizetype limit = std::min(bytes.size(), from + most);
+    for (qsizetype at = from; at < limit; ++at) {
+        if (bytes[at] == '\n')
+            return at + 1;
+        if (bytes[at] == '\r')
+            return at + 1 < bytes.size() && bytes[at + 1] == '\n' ? at + 2 : at + 1;
+    }
+    return limit;
+}
+
 // Most fields hold no line break and pass without the three replacements.
 QString lineBreaksAsCells(QString text)
 {
@@ -191,14 +216,23 @@ public:
     {
         if (m_tooLarge)
             return;
+        // A row's first field ends on the line being parsed: the row began
+        // as many lines before as the field holds line breaks.
+        if (!m_rowBegun) {
+            m_rowLine = m_line - lineBreaks(bytes);
+            m_rowBegun = true;
+        }
         m_builder.addCell(bytes.isEmpty() ? QStringView() : decoded(bytes));
         m_tooLarge = !cellCountFits(m_builder.cellCount(), m_fileSize);
     }
     void endRow()
     {
         if (!m_tooLarge)
-            m_builder.endRow();
+            m_builder.endRow(m_rowBegun ? m_rowLine : m_line);
+        m_rowBegun = false;
     }
+    // The text handed to the parser next stands on the following line.
+    void nextLine() { ++m_line; }
     bool isTooLarge() const { return m_tooLarge; }
     SheetTable table() && { return std::move(m_builder).table(); }
 
@@ -220,6 +254,9 @@ private:
     bool m_utf8;
     qint64 m_fileSize;
     bool m_tooLarge = false;
+    int m_line = 1;
+    int m_rowLine = 1;
+    bool m_rowBegun = false;
     SheetTableBuilder m_builder;
     // One field's text at a time, its room kept from field to field.
     QString m_field;
@@ -427,16 +464,20 @@ bool readCsvTable(QByteArrayView bytes, SheetTable &table, QString &reason)
     csv_set_delim(&parser.parser, static_cast<unsigned char>(csvSeparator(body)));
     csv_set_space_func(&parser.parser, isCsvSpace);
     CsvTable read(bom || isUtf8(body), bytes.size());
-    // In slices, so that a table past the limit is refused as soon as it
-    // passes it rather than after the whole file.
+    // Line by line, so that every row knows its line; a long line in slices,
+    // so that a table past the limit is refused as soon as it passes it
+    // rather than after the whole file.
     constexpr qsizetype kSlice = 1 << 16;
-    for (qsizetype from = 0; from < body.size() && !read.isTooLarge(); from += kSlice) {
-        const QByteArrayView slice = body.sliced(from, std::min(kSlice, body.size() - from));
-        if (csv_parse(&parser.parser, slice.data(), size_t(slice.size()), csvField, csvRowEnd, &read)
-            != size_t(slice.size())) {
+    for (qsizetype from = 0; from < body.size() && !read.isTooLarge();) {
+        const qsizetype to = pieceEnd(body, from, kSlice);
+        const QByteArrayView piece = body.sliced(from, to - from);
+        if (csv_parse(&parser.parser, piece.data(), size_t(piece.size()), csvField, csvRowEnd, &read) != size_t(piece.size())) {
             reason = QStringLiteral("nije ispravna CSV tablica");
             return false;
         }
+        if (piece.back() == '\n' || piece.back() == '\r')
+            read.nextLine();
+        from = to;
     }
     if (!read.isTooLarge() && csv_fini(&parser.parser, csvField, csvRowEnd, &read) != 0) {
         reason = QStringLiteral("nije ispravna CSV tablica");
