@@ -701,7 +701,8 @@ void MappedImportTest::karbunicaKindsAsMappings()
     ClientTables tables;
     QString error;
     QVERIFY2(loadClientTables(importKind, folder.path(), tables, error), qPrintable(error));
-    const std::optional<MappedRows> fixed = buildImportedRows(importKind, tables, entryDate, int(titles.size()), error);
+    ChosenMarks marks;
+    const std::optional<MappedRows> fixed = buildImportedRows(importKind, tables, entryDate, marks, int(titles.size()), error);
     QVERIFY2(fixed, qPrintable(error));
     QCOMPARE(fixed->rows.size(), kind == 2 ? 3 : 5);
 
