@@ -671,6 +671,7 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
         if (!rowHasValue(table, row))
             continue;
         out.rows.appendRow();
+        out.sheetRows << table.sheetRow(row);
         if (out.keyBookColumn >= 0)
             out.keys << key.toString();
         const qsizetype bookRow = out.rows.size() - 1;
