@@ -212,6 +212,9 @@ void MappedImportTest::clientFiles_data()
     QTest::newRow("blank lines and a quoted line break: the line an editor shows")
         << QByteArray("Datum;Iznos;Partner\n\n1.1.2025;1;\"Prvi\nred\"\n\n\n2.1.2025;x;B\n") << ""
         << QList<QStringList>() << "Redak 7, stupac B (Iznos)";
+    QTest::newRow("Excel's Unicode text with a blank line: the same lines")
+        << utf16(QStringLiteral("Datum\tIznos\tPartner\r\n\r\n03.01.2025\tx\tČakovec\r\n"), QStringConverter::Utf16LE, "\xff\xfe")
+        << "" << QList<QStringList>() << "Redak 3, stupac B (Iznos)";
     QTest::newRow("letters the code page lacks, named at their lines")
         << QByteArray("Datum;Iznos;Partner\r\n\r\n1.1.2025;1;\"Società\r\nAdriatica\"\r\n2.1.2025;2;Ørsted\r\n") << ""
         << QList<QStringList>() << "à → a (redak 3)\nØ → ? (redak 5)";
