@@ -27,11 +27,6 @@ const QByteArray kUtf16BeBom = QByteArray::fromHex("FEFF");
 // Old DOS programs end a text with Ctrl-Z.
 constexpr char kDosEnd = '\x1a';
 
-// The line of a place in the text, counted from 1 as an editor shows it.
-qsizetype lineOf(QByteArrayView bytes, qsizetype at)
-{
-    return std::count(bytes.begin(), bytes.begin() + at, '\n') + 1;
-}
 
 uint codeAt(QStringView text, qsizetype at)
 {
@@ -51,7 +46,7 @@ bool noControlCharacters(Text text, QString &reason)
     qsizetype line = 1;
     for (qsizetype at = 0; at < text.size(); ++at) {
         const uint code = codeAt(text, at);
-        if (code == '\n') {
+        if (code == '\n' || (code == '\r' && (at + 1 == text.size() || codeAt(text, at + 1) != '\n'))) {
             ++line;
         } else if (code < 0x20 && code != '\t' && code != '\r') {
             reason = QStringLiteral("redak %1 sadrži kontrolni znak (kod %2), kakav nema tekst u kodu UTF-8 ni "
@@ -133,6 +128,12 @@ int lineBreaks(QByteArrayView bytes)
     for (qsizetype at = 0; at < bytes.size(); ++at)
         breaks += bytes[at] == '\n' || (bytes[at] == '\r' && (at + 1 == bytes.size() || bytes[at + 1] != '\n'));
     return breaks;
+}
+
+// The line of a place in the text, counted from 1 as an editor shows it.
+qsizetype lineOf(QByteArrayView bytes, qsizetype at)
+{
+    return lineBreaks(bytes.first(at)) + 1;
 }
 
 // Where the next piece of text for the CSV parser ends: after the next line

@@ -180,6 +180,8 @@ void MappedImportTest::clientFiles_data()
         << QList<QStringList>() << "redak 3 sadrži znak drugog koda (bajt 0x8a)";
     QTest::newRow("NUL bytes") << QByteArray("Datum;Iznos;Partner\n03.01.2025;5;A\0B\n", 38) << "" << QList<QStringList>()
                                << "redak 2 sadrži kontrolni znak (kod 0)";
+    QTest::newRow("NUL bytes on a Macintosh's third line") << QByteArray("Datum;Iznos;Partner\r\r03.01.2025;5;A\0B\r", 38) << ""
+                                                          << QList<QStringList>() << "redak 3 sadrži kontrolni znak (kod 0)";
     QTest::newRow("a tab inside a quoted field, a DOS end")
         << QByteArray("Datum;Iznos;Partner\n03.01.2025;5;\"Ime\tPrezime\"\n\x1a") << ""
         << QList<QStringList>{{"03.01.2025", "5,00", "Ime Prezime"}} << "";
