@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -142,13 +143,14 @@ qsizetype lineOf(QByteArrayView bytes, qsizetype at)
 qsizetype pieceEnd(QByteArrayView bytes, qsizetype from, qsizetype most)
 {
     const qsizetype limit = std::min(bytes.size(), from + most);
-    for (qsizetype at = from; at < limit; ++at) {
-        if (bytes[at] == '\n')
-            return at + 1;
-        if (bytes[at] == '\r')
-            return at + 1 < bytes.size() && bytes[at + 1] == '\n' ? at + 2 : at + 1;
-    }
-    return limit;
+    // memchr rather than a loop: this is the one pass over every byte.
+    const auto *lf = static_cast<const char *>(std::memchr(bytes.data() + from, '\n', size_t(limit - from)));
+    const qsizetype end = lf ? lf - bytes.data() + 1 : limit;
+    const auto *cr = static_cast<const char *>(std::memchr(bytes.data() + from, '\r', size_t(end - from)));
+    if (!cr)
+        return end;
+    const qsizetype at = cr - bytes.data();
+    return at + 1 < bytes.size() && bytes[at + 1] == '\n' ? at + 2 : at + 1;
 }
 
 // Most fields hold no line break and pass without the three replacements.
