@@ -9,7 +9,6 @@
 
 #include <QDateEdit>
 #include <QDir>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -229,44 +228,6 @@ void TestImportWindow::missingWorkbookLeavesNoTables()
     QVERIFY(m_book.cell(0, 1).isEmpty());
     QCOMPARE(answerer.texts.size(), 1);
 }
-
-namespace {
-
-// Answers the list questions a test provokes: notes each text and picks the
-// item that begins with the next answer given, or cancels when none is left.
-class ItemQuestionAnswerer : public QObject {
-public:
-    explicit ItemQuestionAnswerer(QStringList answers) : m_answers(std::move(answers))
-    {
-        connect(&m_timer, &QTimer::timeout, this, &ItemQuestionAnswerer::answer);
-        m_timer.start(5);
-    }
-
-    QStringList texts;
-
-private:
-    void answer()
-    {
-        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        texts << dialog->labelText();
-        if (m_answers.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        const QString beginning = m_answers.takeFirst();
-        for (const QString &item : dialog->comboBoxItems())
-            if (item.startsWith(beginning))
-                dialog->setTextValue(item);
-        dialog->accept();
-    }
-
-    QStringList m_answers;
-    QTimer m_timer;
-};
-
-} // namespace
 
 // "1,125" beside whole numbers reads either way: the user is asked once for
 // each column, each table's, before anything goes in; a cancelled question
