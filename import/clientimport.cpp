@@ -336,7 +336,7 @@ std::optional<MappedRows> buildImportedRows(const ImportKind &kind, const Client
     marks.documentsToAsk = built.ambiguousMarkColumns;
     marks.paymentsToAsk = built.ambiguousLineMarkColumns;
     error.clear();
-    // Read by a guess, its cells would be judged wrongly too.
+    // Until then a column is read by a guess: no cell of it is judged yet.
     if (!marks.documentsToAsk.isEmpty() || !marks.paymentsToAsk.isEmpty())
         return std::nullopt;
     if (built.problems.isEmpty())

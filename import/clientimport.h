@@ -67,9 +67,9 @@ struct ChosenMarks {
 
 // The book rows of the documents, running numbers not yet given, each amount
 // column read with the one decimal mark its texts, or the user, tell. Nothing
-// while a column's mark must still be asked (its column then in the marks'
-// ...ToAsk, error empty), or when an amount is not a number or a date not a
-// date, with error naming the table, the row and the text.
+// while a column's mark must still be asked (error empty, the columns in
+// documentsToAsk and paymentsToAsk), or when an amount is not a number or a
+// date not a date, with error naming the table, the row and the text.
 std::optional<MappedRows> buildImportedRows(const ImportKind &kind, const ClientTables &tables, const QDate &entryDate,
                                             ChosenMarks &marks, int bookColumns, QString &error);
 
