@@ -8,16 +8,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QByteArrayMatcher>
 #include <QHash>
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QStringEncoder>
 
+#include <archive.h>
+#include <archive_entry.h>
 #include <xlsxwriter.h>
 
 #include <locale.h>
 #include <array>
 #include <future>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -38,6 +42,104 @@ QString unwritableFile(const QString &path)
     return exportFailed(QStringLiteral("datoteku %1 nije moguće zapisati. Provjerite postoji li mapa i smije li se u "
                                        "nju pisati.")
                             .arg(QDir::toNativeSeparators(path)));
+}
+
+// libxlsxwriter's own texts are English; those an export meets on a full
+// or unwritable disk, in Croatian.
+QString libraryError(lxw_error status, const QString &path)
+{
+    switch (status) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return exportFailed(QStringLiteral("nema dovoljno memorije."));
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+        return exportFailed(QStringLiteral("privremenu datoteku u mapi %1 nije moguće zapisati. Provjerite ima li "
+                                           "na disku dovoljno mjesta.")
+                                .arg(QDir::toNativeSeparators(QDir::tempPath())));
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return exportFailed(QStringLiteral("datoteku %1 nije moguće zapisati. Provjerite ima li na disku dovoljno "
+                                           "mjesta i smije li se u mapu pisati.")
+                                .arg(QDir::toNativeSeparators(path)));
+    default:
+        return exportFailed(QString::fromUtf8(lxw_strerror(status)));
+    }
+}
+
+QString incompleteWorkbook(const QString &path)
+{
+    return exportFailed(QStringLiteral("tablica %1 nije zapisana cijela. Provjerite ima li dovoljno mjesta na disku "
+                                       "i u privremenoj mapi %2.")
+                            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(QDir::tempPath())));
+}
+
+// What the read-back sees of a part: how it begins and ends, and how many
+// cells it holds, counted block by block as it is unpacked.
+class PartReading {
+public:
+    void add(QByteArrayView bytes)
+    {
+        if (m_head.size() < kHead)
+            m_head.append(bytes.first(std::min(bytes.size(), kHead - m_head.size())));
+        // The tail holds less than a tag, so the seam holds only tags cut
+        // between two blocks.
+        QByteArray seam = m_tail;
+        seam.append(bytes.first(std::min(bytes.size(), kTail)));
+        m_cells += seam.count(kCellTag);
+        for (qsizetype at = m_cellTag.indexIn(bytes); at >= 0; at = m_cellTag.indexIn(bytes, at + 1))
+            ++m_cells;
+        m_tail.append(bytes.last(std::min(bytes.size(), kTail)));
+        m_tail = m_tail.right(kTail);
+    }
+
+    bool isXmlDocument() const { return m_head.startsWith("<?xml") && m_tail.trimmed().endsWith('>'); }
+    qint64 cells() const { return m_cells; }
+
+private:
+    static constexpr qsizetype kHead = 5;
+    static constexpr QByteArrayView kCellTag = "<c r=\"";
+    static constexpr qsizetype kTail = kCellTag.size() - 1;
+    const QByteArrayMatcher m_cellTag{kCellTag.data(), kCellTag.size()};
+    QByteArray m_head;
+    QByteArray m_tail;
+    qint64 m_cells = 0;
+};
+
+// libxlsxwriter does not check its writes to its scratch files: a full
+// temporary folder leaves a workbook without its cells, closed without an
+// error. So the workbook counts only when it reads back whole: every part to
+// its end with its checksum, each an XML document, the sheet with every cell.
+bool readsBackWhole(const QString &path, qint64 sheetCells)
+{
+    const std::unique_ptr<archive, decltype(&archive_read_free)> zip(archive_read_new(), archive_read_free);
+    if (!zip || archive_read_support_format_zip(zip.get()) != ARCHIVE_OK
+        || archive_read_open_filename(zip.get(), QFile::encodeName(path).constData(), 1 << 16) != ARCHIVE_OK)
+        return false;
+    bool sheetRead = false;
+    archive_entry *entry = nullptr;
+    int status = ARCHIVE_OK;
+    while ((status = archive_read_next_header(zip.get(), &entry)) == ARCHIVE_OK) {
+        PartReading part;
+        const void *block = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        int read = ARCHIVE_OK;
+        while ((read = archive_read_data_block(zip.get(), &block, &size, &offset)) == ARCHIVE_OK)
+            part.add(QByteArrayView(static_cast<const char *>(block), static_cast<qsizetype>(size)));
+        if (read != ARCHIVE_EOF || !part.isXmlDocument())
+            return false;
+        if (qstrcmp(archive_entry_pathname(entry), "xl/worksheets/sheet1.xml") == 0) {
+            if (part.cells() != sheetCells)
+                return false;
+            sheetRead = true;
+        }
+    }
+    return status == ARCHIVE_EOF && sheetRead;
 }
 
 // How a sheet cell looks. An amount's style is FirstAmount + the index of
@@ -269,21 +371,26 @@ QString sizeError(const TextGrid &book)
     return {};
 }
 
-lxw_error writeHeading(lxw_worksheet *sheet, const ExportHeading &heading, Formats &formats)
+// Counts the cells written; the title is one even when empty, a blank cell
+// with its format.
+lxw_error writeHeading(lxw_worksheet *sheet, const ExportHeading &heading, Formats &formats, qint64 &cells)
 {
     const QString lines[] = {heading.company.name, heading.company.address, heading.company.place};
     for (lxw_row_t i = 0; i < 3; ++i)
-        if (!lines[i].isEmpty())
+        if (!lines[i].isEmpty()) {
             if (const lxw_error status = writeText(sheet, kCompanyRow + i, 0, lines[i], nullptr))
                 return status;
+            ++cells;
+        }
+    ++cells;
     return writeText(sheet, kTitleRow, 0, heading.title, formats.title);
 }
 
 // The sheet's cells; empty cells are left out. The next block of rows is
 // worked out on another thread while this one is written. False with the
-// error at the first cell the sheet cannot take.
+// error at the first cell the sheet cannot take. Counts the cells written.
 bool writeTable(lxw_worksheet *sheet, const TextGrid &book, const SheetColumns &masks, Formats &formats,
-                QString &error)
+                qint64 &cells, QString &error)
 {
     constexpr int kBlockRows = 2048;
     for (int column = 0; column < book.columnCount(); ++column)
@@ -304,6 +411,7 @@ bool writeTable(lxw_worksheet *sheet, const TextGrid &book, const SheetColumns &
                 error = cellError(status, book, cell.column, cell.row);
                 return false;
             }
+        cells += static_cast<qint64>(block.cells.size());
     }
     worksheet_freeze_panes(sheet, kTableTop + 1, 0);
     return true;
@@ -351,10 +459,11 @@ private:
     PointDecimalsOnThisThread &operator=(const PointDecimalsOnThisThread &) = delete;
 };
 
-// Builds the workbook at the path, all or nothing.
+// Builds the workbook at the path, all or nothing; cells counts those of
+// its sheet. Messages name the file as shownPath.
 bool buildWorkbook(const TextGrid &book, const SheetColumns &masks, const QString &sheetName,
-                   const ExportHeading &heading, const QString &path,
-                   const QString &scratchFolder, QString &error)
+                   const ExportHeading &heading, const QString &path, const QString &shownPath,
+                   const QString &scratchFolder, qint64 &cells, QString &error)
 {
     const PointDecimalsOnThisThread pointDecimals;
     if (!pointDecimals.active()) {
@@ -365,7 +474,7 @@ bool buildWorkbook(const TextGrid &book, const SheetColumns &masks, const QStrin
     lxw_workbook_options options{LXW_TRUE, tmpdir.data(), LXW_FALSE};
     lxw_workbook *workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     if (!workbook) {
-        error = exportFailed(QString::fromUtf8(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)));
+        error = libraryError(LXW_ERROR_MEMORY_MALLOC_FAILED, shownPath);
         return false;
     }
     Formats formats(workbook);
@@ -373,15 +482,15 @@ bool buildWorkbook(const TextGrid &book, const SheetColumns &masks, const QStrin
     bool written = sheet != nullptr;
     if (!sheet)
         error = exportFailed(QStringLiteral("list tablice nije moguće napraviti."));
-    else if (const lxw_error status = writeHeading(sheet, heading, formats)) {
-        error = exportFailed(QString::fromUtf8(lxw_strerror(status)));
+    else if (const lxw_error status = writeHeading(sheet, heading, formats, cells)) {
+        error = libraryError(status, shownPath);
         written = false;
     } else
-        written = writeTable(sheet, book, masks, formats, error);
+        written = writeTable(sheet, book, masks, formats, cells, error);
     // Closing also frees the workbook, so it closes whatever happened.
     const lxw_error closed = workbook_close(workbook);
     if (written && closed != LXW_NO_ERROR) {
-        error = exportFailed(QString::fromUtf8(lxw_strerror(closed)));
+        error = libraryError(closed, shownPath);
         written = false;
     }
     return written;
@@ -419,8 +528,13 @@ bool exportTable(const TextGrid &book, const SheetColumns &columns, const QStrin
     }
     built.close();
     auto removeBuilt = qScopeGuard([&built] { built.remove(); });
-    if (!buildWorkbook(book, columns, sheetName, heading, built.fileName(), scratch.path(), error))
+    qint64 cells = 0;
+    if (!buildWorkbook(book, columns, sheetName, heading, built.fileName(), path, scratch.path(), cells, error))
         return false;
+    if (!readsBackWhole(built.fileName(), cells)) {
+        error = incompleteWorkbook(path);
+        return false;
+    }
     if (!replaceFileWith(built.fileName(), path)) {
         error = unwritableFile(path);
         return false;
