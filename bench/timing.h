@@ -81,21 +81,30 @@ struct PairedRounds {
     double ratio() const { return medians.measured / medians.baseline; }
 };
 
+// Each measured step against the one baseline, all in turns, so that the
+// ratios of one round saw the same load.
+inline std::vector<PairedRounds> interleavedRoundsMs(const std::function<double()> &baseline,
+                                                     const std::vector<std::function<double()>> &measured,
+                                                     int rounds = 7)
+{
+    std::vector<std::function<double()>> steps{baseline};
+    steps.insert(steps.end(), measured.begin(), measured.end());
+    const std::vector<std::vector<double>> times = interleavedTimesMs(steps, rounds);
+    std::vector<PairedRounds> paired;
+    for (size_t m = 1; m < steps.size(); ++m) {
+        std::vector<double> ratios;
+        for (int i = 0; i < rounds; ++i)
+            ratios.push_back(times[m][i] / times[0][i]);
+        const auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
+        paired.push_back({{median(times[0]), median(times[m])}, *lowest, *highest});
+    }
+    return paired;
+}
+
 inline PairedRounds interleavedRoundsMs(const std::function<double()> &baseline,
                                         const std::function<double()> &measured, int rounds = 7)
 {
-    baseline();
-    measured();
-    std::vector<double> baselines;
-    std::vector<double> measures;
-    std::vector<double> ratios;
-    for (int i = 0; i < rounds; ++i) {
-        baselines.push_back(baseline());
-        measures.push_back(measured());
-        ratios.push_back(measures.back() / baselines.back());
-    }
-    const auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
-    return {{median(baselines), median(measures)}, *lowest, *highest};
+    return interleavedRoundsMs(baseline, std::vector<std::function<double()>>{measured}, rounds).front();
 }
 
 // The value with a decimal point on every machine: printf would follow the

@@ -46,6 +46,10 @@ private Q_SLOTS:
     void numbersKeepTheirPoint();
     void cells_data();
     void cells();
+    void runningNumbers_data();
+    void runningNumbers();
+    void lineEndsBecomeLineFeeds_data();
+    void lineEndsBecomeLineFeeds();
     void oneNumberFormatPerCurrency();
     void headerRowIsFrozenAndColumnsKeepTheirWidths();
     void sheetIsNamedAfterTheKind_data();
@@ -141,6 +145,72 @@ void TestBookExport::cells()
     QCOMPARE(style.numberFormat, numberFormat);
     QCOMPARE(style.bold, bold);
     QCOMPARE(style.wrapped, wrapped);
+}
+
+// A running number goes out as a number only as the program writes one, and
+// only as long as a spreadsheet shows it whole.
+void TestBookExport::runningNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("zero") << "0" << "n" << "0";
+    QTest::newRow("negative") << "-7" << "n" << "-7";
+    QTest::newRow("fifteen digits") << "999999999999999" << "n" << "999999999999999";
+    QTest::newRow("sixteen digits") << "1234567890123456" << "inlineStr" << "1234567890123456";
+    QTest::newRow("leading zero") << "007" << "inlineStr" << "007";
+    QTest::newRow("negative zero") << "-0" << "inlineStr" << "-0";
+    QTest::newRow("plus sign") << "+5" << "inlineStr" << "+5";
+    QTest::newRow("blank before") << " 5" << "inlineStr" << " 5";
+    QTest::newRow("minus alone") << "-" << "inlineStr" << "-";
+    QTest::newRow("other digits") << "\u0663" << "inlineStr" << "\u0663";
+}
+
+void TestBookExport::runningNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, type);
+    QFETCH(QString, value);
+
+    const QString path = m_dir.filePath("numbers.xlsx");
+    QString error;
+    QVERIFY2(exportBook(gridOf({40}, {{"R. br."}, {text}}), *bookKind(0), goodsHeading(), path, error),
+             qPrintable(error));
+    const XlsxCell cell = readXlsx(path).cells.value("A8");
+    QCOMPARE(cell.type, type);
+    QCOMPARE(cell.value, value);
+}
+
+// A spreadsheet breaks lines at LF alone.
+void TestBookExport::lineEndsBecomeLineFeeds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("CR LF") << "Škoda\r\nGraz" << "Škoda\nGraz";
+    QTest::newRow("CR alone") << "Škoda\rGraz" << "Škoda\nGraz";
+    QTest::newRow("LF alone") << "Škoda\nGraz" << "Škoda\nGraz";
+    QTest::newRow("empty line between") << "a\r\n\r\nb" << "a\n\nb";
+    QTest::newRow("LF CR") << "a\n\rb" << "a\n\nb";
+    QTest::newRow("ends with CR") << "a\r" << "a\n";
+    QTest::newRow("CR alone in the cell") << "\r" << "\n";
+    QTest::newRow("letters beyond the first plane") << "\U0001D11E\r\n\u017D" << "\U0001D11E\n\u017D";
+}
+
+void TestBookExport::lineEndsBecomeLineFeeds()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, value);
+
+    const QString path = m_dir.filePath("lines.xlsx");
+    QString error;
+    QVERIFY2(exportBook(gridOf({40, 80, 150}, {{"R. br.", "Datum", "Isprava"}, {"1", "", text}}), *bookKind(0),
+                        goodsHeading(), path, error),
+             qPrintable(error));
+    const XlsxWorkbook workbook = readXlsx(path);
+    QCOMPARE(workbook.cells.value("C8").value, value);
+    QVERIFY(workbook.styleOf("C8").wrapped);
 }
 
 void TestBookExport::oneNumberFormatPerCurrency()
