@@ -74,6 +74,19 @@ void RecoveryCopy::discard()
         QFile::remove(m_path);
 }
 
+bool RecoveryCopy::writeNow(QString &error)
+{
+    m_delay.stop();
+    m_writer.waitForDone();
+    if (m_path.isEmpty())
+        return false;
+    const bool written = QDir().mkpath(QFileInfo(m_path).path()) && saveCellFile(m_book->grid(), m_path, error);
+    if (!written && error.isEmpty())
+        error = QStringLiteral("Cannot Create ") + QDir::toNativeSeparators(m_path);
+    m_failing = !written;
+    return written;
+}
+
 void RecoveryCopy::write()
 {
     const TextGrid snapshot = m_book->grid();
