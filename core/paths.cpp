@@ -66,6 +66,11 @@ QString AppFolders::programFolderKey() const
     return QString::fromLatin1(hash.toHex().left(16));
 }
 
+QString AppFolders::lockFolder() const
+{
+    return dataFolder() + QStringLiteral("/.brave");
+}
+
 QString AppFolders::registerPath() const
 {
     return programFolder() + QStringLiteral("/nk_drustva_txt.txt");

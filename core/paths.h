@@ -39,6 +39,9 @@ public:
     // Sixteen hexadecimal digits that tell program folders apart in local
     // file names.
     QString programFolderKey() const;
+    // The locks of the programs sharing the folder: hidden inside the data
+    // folder, and never archived or restored.
+    QString lockFolder() const;
 
     QString registerPath() const;
     QString importSettingsPath() const;
