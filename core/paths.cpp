@@ -127,6 +127,28 @@ QString AppFolders::recoveryCopyPath(const QString &company, int year, const Boo
     return recoveryFolder() + QLatin1Char('/') + bookFileName(company, year, kind);
 }
 
+static const QString lockSuffix = QStringLiteral(".brava");
+
+QString AppFolders::bookLockPath(const QString &company, int year, const BookKind &kind) const
+{
+    return lockFolder() + QLatin1Char('/') + bookFileName(company, year, kind) + lockSuffix;
+}
+
+QString AppFolders::registerLockPath() const
+{
+    return lockFolder() + QStringLiteral("/nk_drustva") + lockSuffix;
+}
+
+QString AppFolders::listLockPath(const QString &fieldName) const
+{
+    return lockFolder() + QStringLiteral("/popis_") + fieldName + lockSuffix;
+}
+
+QString AppFolders::archiveLockPath() const
+{
+    return lockFolder() + QStringLiteral("/arhiviranje") + lockSuffix;
+}
+
 QString AppFolders::listFilePath(const QString &fieldName) const
 {
     return dataFolder() + QLatin1Char('/') + fieldName + QStringLiteral(".txt");

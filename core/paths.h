@@ -63,6 +63,11 @@ public:
     // What the bookkeepers of an office share, each as its path in the program
     // folder; the data folder last.
     QStringList sharedPaths() const;
+    // The locks, each named for what it guards.
+    QString bookLockPath(const QString &company, int year, const BookKind &kind) const;
+    QString registerLockPath() const;
+    QString listLockPath(const QString &fieldName) const;
+    QString archiveLockPath() const;
     // The recovery copy of a book file, under the book file's name.
     QString recoveryCopyPath(const QString &company, int year, const BookKind &kind) const;
 

@@ -52,6 +52,8 @@ void TestPaths::bookFileNames()
              "/srv/podaci/LumbracPartneri/Raravazo veveve/Data/" + bookFile);
     QCOMPARE(folders.templatePath(*bookKind(kind)),
              "/srv/podaci/LumbracPartneri/Raravazo veveve/kng/" + templateFile);
+    QCOMPARE(folders.bookLockPath(company, year, *bookKind(kind)),
+             "/srv/podaci/LumbracPartneri/Raravazo veveve/Data/.brave/" + bookFile + ".brava");
 }
 
 void TestPaths::foldersAndFiles_data()
@@ -102,6 +104,11 @@ void TestPaths::foldersAndFiles()
     QCOMPARE(folders.listFilePath("p_roba_3"), prefix + "/Data/p_roba_3.txt");
     QCOMPARE(folders.listFilePath("valute"), prefix + "/Data/valute.txt");
     QCOMPARE(folders.recoveryCopyPath("100", 2012, *bookKind(0)), recovery + "/100_2012_roba_uvoz_v_10.txt");
+    // The locks hide inside the data folder, where every computer of an office looks.
+    QCOMPARE(folders.lockFolder(), prefix + "/Data/.brave");
+    QCOMPARE(folders.registerLockPath(), prefix + "/Data/.brave/nk_drustva.brava");
+    QCOMPARE(folders.listLockPath("valute"), prefix + "/Data/.brave/popis_valute.brava");
+    QCOMPARE(folders.archiveLockPath(), prefix + "/Data/.brave/arhiviranje.brava");
 }
 
 void TestPaths::applicationDataFolderIsTheUsersDataFolder()

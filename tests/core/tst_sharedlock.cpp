@@ -1,3 +1,5 @@
+#include "filewrite.h"
+#include "sambashare.h"
 #include "sharedlock.h"
 
 #include <QCoreApplication>
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void aLiveHolderNeverGrowsStale();
     void aTakenOverHolderIsToldItLostTheLock();
     void anEmptyMountPointGetsNothing();
+    void aSambaShareHonoursTheLockAndLosesItWhenItGoes();
 
 private:
     QString lockPath() const { return m_dir.filePath("Data/.brave/knjiga.brava"); }
@@ -163,6 +166,40 @@ void TestSharedLock::anEmptyMountPointGetsNothing()
     QCOMPARE(lock.take(), SharedLock::Result::Failed);
     QVERIFY(!lock.error().isEmpty());
     QVERIFY(!QFileInfo::exists(m_dir.filePath("Data")));
+}
+
+// The rules above on the engine offices run: the server's exclusive create,
+// a save renamed into place on the server, and a share that goes away.
+void TestSharedLock::aSambaShareHonoursTheLockAndLosesItWhenItGoes()
+{
+    SambaShare share;
+    SKIP_WITHOUT_SAMBA(share);
+    const QString data = share.folder() + "/Data";
+    QVERIFY(QDir().mkpath(data));
+    const QString path = data + "/.brave/knjiga.brava";
+    SharedLock first(path);
+    {
+        ComputerName name("URED-1");
+        QCOMPARE(first.take(), SharedLock::Result::Taken);
+    }
+    QVERIFY(QFile::exists(share.serverFolder() + "/Data/.brave/knjiga.brava"));
+    ComputerName name("URED-2");
+    SharedLock second(path);
+    QCOMPARE(second.take(), SharedLock::Result::HeldElsewhere);
+    QCOMPARE(second.holder().computer, QStringLiteral("URED-1"));
+
+    QString error;
+    QVERIFY2(saveFileAtomically(data + "/knjiga.txt", "redak\r\n", error), qPrintable(error));
+    QFile saved(share.serverFolder() + "/Data/knjiga.txt");
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("redak\r\n"));
+
+    QSignalSpy lost(&first, &SharedLock::lost);
+    QVERIFY(share.unmount());
+    QVERIFY(lost.wait(5000));
+    SharedLock third(path);
+    QCOMPARE(third.take(), SharedLock::Result::Failed);
+    QVERIFY(!QFileInfo::exists(share.folder()));
 }
 
 int main(int argc, char *argv[])
