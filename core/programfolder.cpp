@@ -59,9 +59,9 @@ bool copyFileReadBack(const QString &from, const QString &to, QString &error)
     return true;
 }
 
-// Links are not the program's; its hidden work folder (restores under way,
-// the locks of open books) belongs to the folder it is in.
-bool copyTree(const QString &from, const QString &to, QString &error)
+// Links are not the program's; its hidden folders (a restore under way, the
+// locks of open books) belong to the folder they are in.
+bool copyTree(const QString &from, const QString &to, const QStringList &skipped, QString &error)
 {
     if (!QDir().mkdir(to)) {
         error = QStringLiteral("Mapu nije moguće stvoriti: ") + native(to);
@@ -70,22 +70,22 @@ bool copyTree(const QString &from, const QString &to, QString &error)
     const QFileInfoList entries =
         QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo &entry : entries) {
-        if (entry.isSymLink() || entry.fileName() == QLatin1String(kWorkFolderName))
+        if (entry.isSymLink() || skipped.contains(entry.fileName()))
             continue;
         const QString target = to + QLatin1Char('/') + entry.fileName();
-        if (!(entry.isDir() ? copyTree(entry.filePath(), target, error)
+        if (!(entry.isDir() ? copyTree(entry.filePath(), target, skipped, error)
                             : copyFileReadBack(entry.filePath(), target, error)))
             return false;
     }
     return true;
 }
 
-bool copyEntry(const QString &from, const QString &to, QString &error)
+bool copyEntry(const QString &from, const QString &to, const QStringList &skipped, QString &error)
 {
     const QFileInfo entry(from);
     if (!entry.exists() || entry.isSymLink())
         return true;
-    return entry.isDir() ? copyTree(from, to, error) : copyFileReadBack(from, to, error);
+    return entry.isDir() ? copyTree(from, to, skipped, error) : copyFileReadBack(from, to, error);
 }
 
 // The whole copy is in the staging folder: each part moves into place by a
@@ -176,9 +176,10 @@ bool copyProgramFolder(const AppFolders &from, const QString &to, QString &error
     }
     const QStringList sources = from.sharedPaths();
     const QStringList staged = AppFolders({}, staging).sharedPaths();
+    const QStringList skipped{QLatin1String(kWorkFolderName), QFileInfo(from.lockFolder()).fileName()};
     bool copied = true;
     for (qsizetype i = 0; copied && i < sources.size(); ++i)
-        copied = copyEntry(sources.at(i), staged.at(i), error);
+        copied = copyEntry(sources.at(i), staged.at(i), skipped, error);
     copied = copied && moveIntoPlace(staged, AppFolders({}, to).sharedPaths(), error);
     removeFolderTree(staging);
     syncFolderOf(staging);
