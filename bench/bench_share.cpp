@@ -92,8 +92,8 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     QApplication app(argc, argv);
     SambaShare share;
-    if (!share.mounted())
-        qFatal("no Samba share: %s", qPrintable(share.problem()));
+    if (!share.whyNot().isEmpty())
+        qFatal("%s", qPrintable(share.whyNot()));
     const QString programFolder = share.folder() + QStringLiteral("/knjige");
     const AppFolders folders = withProgramFolder(AppFolders(MapaSustava()), programFolder);
     QString error;
