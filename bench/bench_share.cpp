@@ -12,6 +12,7 @@
 #include "goodsbook.h"
 #include "program.h"
 #include "programfolder.h"
+#include "programsteps.h"
 #include "provisioning.h"
 #include "sambashare.h"
 #include "textgrid.h"
@@ -20,9 +21,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
-#include <QSpinBox>
 #include <QTemporaryDir>
-#include <QWindow>
 
 namespace {
 
@@ -36,33 +35,11 @@ QString companyNumber()
     return QStringLiteral("100");
 }
 
-void pickCompany(Tfr_nk_00 &entry)
-{
-    const QString name = QStringLiteral("Alfa d.o.o.");
-    entry.setCompanyLookup([](const QString &) { return companyNumber(); });
-    entry.appendCompanyNames({name});
-    entry.se_godina->setValue(kYear);
-    const int company = entry.cb_drustva->findText(name);
-    entry.cb_drustva->setCurrentIndex(company);
-    Q_EMIT entry.cb_drustva->activated(company);
-}
-
-// Every round shows the book anew, as the first opening of a session does:
-// another book is chosen in between.
+// Every round shows the book anew, as the first opening of a session does.
 double openGoodsBookMs(Program &program)
 {
-    program.entry.cb_nk->setCurrentIndex(kGoodsImport + 1);
-    Q_EMIT program.entry.cb_nk->activated(kGoodsImport + 1);
-    program.bookView.hide();
-    while (program.bookView.windowHandle() && program.bookView.windowHandle()->isExposed())
-        QCoreApplication::processEvents();
-    return timeMs([&] {
-        program.entry.cb_nk->setCurrentIndex(kGoodsImport);
-        Q_EMIT program.entry.cb_nk->activated(kGoodsImport);
-        do
-            QCoreApplication::processEvents();
-        while (!program.bookView.windowHandle()->isExposed());
-    });
+    hideBookView(program.bookView);
+    return timeMs([&] { openBook(program, kGoodsImport); });
 }
 
 double copyMs(const QString &from, const QString &to)
@@ -72,14 +49,6 @@ double copyMs(const QString &from, const QString &to)
         if (QProcess::execute(QStringLiteral("cp"), {from, to}) != 0)
             qFatal("cp %s %s failed", qPrintable(from), qPrintable(to));
     });
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("%s cannot be read", qPrintable(path));
-    return file.readAll();
 }
 
 } // namespace
@@ -109,7 +78,7 @@ int main(int argc, char **argv)
         qFatal("%s", qPrintable(error));
 
     Program program(folders);
-    pickCompany(program.entry);
+    pickCompany(program.entry, companyNumber(), kYear);
     const QString localCopy = dataHome.filePath(QStringLiteral("kopija.txt"));
     const PairedRounds open = interleavedRoundsMs([&] { return copyMs(shareBook, localCopy); },
                                                   [&] { return openGoodsBookMs(program); }, kRounds);
