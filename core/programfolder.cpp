@@ -20,11 +20,11 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+// Spelled the same whether the share is there or not: the program folder
+// names the lock and the recovery copies of this computer.
 QString absoluteFolder(const QString &folder)
 {
-    const QFileInfo info(QDir::fromNativeSeparators(folder));
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    return QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(folder)).absoluteFilePath());
 }
 
 QString folderArgument(const QStringList &arguments)
@@ -183,5 +183,7 @@ bool copyProgramFolder(const AppFolders &from, const QString &to, QString &error
     copied = copied && moveIntoPlace(staged, AppFolders({}, to).sharedPaths(), error);
     removeFolderTree(staging);
     syncFolderOf(staging);
+    // The user knows the folder chosen, not the one the copy was staged in.
+    error.replace(native(staging), native(to));
     return copied;
 }

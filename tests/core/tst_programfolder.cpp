@@ -177,7 +177,7 @@ void TestProgramFolder::aCopyThatFailsLeavesTheFolderEmpty()
         QVERIFY(!copyProgramFolder(local, office.path(), error));
     }
     QCOMPARE(error, "Datoteku nije moguće zapisati (je li disk pun?): "
-                        + QDir::toNativeSeparators(office.filePath(".nk_kopija_u_tijeku/Data/101_2024_roba_izvoz_v_10.txt")));
+                        + QDir::toNativeSeparators(office.filePath("Data/101_2024_roba_izvoz_v_10.txt")));
     QCOMPARE(entriesOf(office.path()), QStringList());
     QCOMPARE(examineFolder(office.path()), FolderContents::Empty);
 }
