@@ -98,8 +98,12 @@ bool moveIntoPlace(const QStringList &staged, const QStringList &targets, QStrin
             continue;
         if (!QDir().rename(staged.at(i), targets.at(i))) {
             error = QStringLiteral("Kopiju nije moguće premjestiti na njezino mjesto: ") + native(targets.at(i));
-            for (const QString &path : moved)
-                QFileInfo(path).isDir() ? removeFolderTree(path) : QFile::remove(path);
+            for (const QString &path : moved) {
+                if (QFileInfo(path).isDir())
+                    removeFolderTree(path);
+                else
+                    QFile::remove(path);
+            }
             return false;
         }
         moved << targets.at(i);
@@ -182,7 +186,7 @@ bool copyProgramFolder(const AppFolders &from, const QString &to, QString &error
         copied = copyEntry(sources.at(i), staged.at(i), skipped, error);
     copied = copied && moveIntoPlace(staged, AppFolders({}, to).sharedPaths(), error);
     removeFolderTree(staging);
-    syncFolderOf(staging);
+    syncFolderOf(AppFolders({}, to).dataFolder());
     // The user knows the folder chosen, not the one the copy was staged in.
     error.replace(native(staging), native(to));
     return copied;

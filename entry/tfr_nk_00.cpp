@@ -1,7 +1,5 @@
 #include "tfr_nk_00.h"
 
-#include "programfolder.h"
-
 #include "bookhistory.h"
 #include "catalogue.h"
 #include "cellfile.h"
@@ -441,11 +439,11 @@ bool Tfr_nk_00::bt_spremiClick()
         return false;
     }
     const QString path = m_folders.bookFilePath(m_choice.company, m_choice.year, *bookKind(m_choice.kind));
+    if (!programFolderAvailable(m_folders))
+        return keepWhileFolderIsAway();
     if (m_bookFileStamp.changedOnDisk()
         && !askYesNo(this, changedBookFileQuestion(QFileInfo(path).lastModified()), AnswerByDefault::No))
         return false;
-    if (!programFolderAvailable(m_folders))
-        return keepWhileFolderIsAway();
     QString error;
     if (!saveCellFile(m_book->grid(), path, error, m_bookFileStamp)) {
         if (!programFolderAvailable(m_folders))
