@@ -167,6 +167,11 @@ QString unavailableMessage(const QString &programFolder)
     return QStringLiteral("Mapa s podacima nije dostupna: ") + native(programFolder);
 }
 
+QString writeFailure(const AppFolders &folders, const QString &error)
+{
+    return programFolderAvailable(folders) ? error : unavailableMessage(folders.programFolder());
+}
+
 bool copyProgramFolder(const AppFolders &from, const QString &to, QString &error)
 {
     if (examineFolder(to) != FolderContents::Empty) {

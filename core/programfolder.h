@@ -33,6 +33,9 @@ bool holdsProgramFolder(const QString &folder);
 bool programFolderAvailable(const AppFolders &folders);
 // "Mapa s podacima nije dostupna: " and the program folder.
 QString unavailableMessage(const QString &programFolder);
+// What to tell of a write into the program folder that failed with error:
+// that the folder is gone, when it is, rather than a path that cannot be made.
+QString writeFailure(const AppFolders &folders, const QString &error);
 
 // Copies what the office shares (the register, the data, templates, report
 // layouts and archives, the import settings and mappings) of the program

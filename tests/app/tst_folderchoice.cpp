@@ -195,6 +195,16 @@ void TestProgramFolderChoice::aServerGoneAwayLosesNothingAndGetsNothing()
     QVERIFY(QDir().rename(office, server));
     QVERIFY(QDir().mkpath(office));
     {
+        // A new partner typed and left goes to its remembered list, which cannot be written.
+        MessageBoxAnswerer boxes;
+        auto *partner = program.entry.findChild<QLineEdit *>("p_roba_3");
+        partner->setText("Zeta");
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(partner, &out);
+        QTest::mouseClick(program.entry.bt_dodaj, Qt::LeftButton);
+        QCOMPARE(boxes.texts, QStringList{"Mapa s podacima nije dostupna: " + native(office)});
+    }
+    {
         MessageBoxAnswerer boxes;
         QTest::mouseClick(program.entry.bt_spremi, Qt::LeftButton);
         QCOMPARE(boxes.texts, QStringList{"Mapa s podacima nije dostupna: " + native(office)
@@ -203,7 +213,7 @@ void TestProgramFolderChoice::aServerGoneAwayLosesNothingAndGetsNothing()
     }
     QCOMPARE(fileBytes(server + "/Data/" + bookFileName("100", 2012, *bookKind(0))), saved);
     QVERIFY(goodsCopyPath(program).startsWith(AppFolders(MapaSustava()).localFolder() + "/Oporavak/"));
-    QVERIFY(fileBytes(goodsCopyPath(program)).contains("Epsilon"));
+    QVERIFY(fileBytes(goodsCopyPath(program)).contains("Zeta"));
 
     {
         MessageBoxAnswerer boxes;
