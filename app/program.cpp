@@ -2,6 +2,9 @@
 
 #include "messages.h"
 #include "bookgrid.h"
+#include "exitarchive.h"
+#include "folderchoice.h"
+#include "programfolder.h"
 #include "provisioning.h"
 #include "reportpreview.h"
 #include "secondcopy.h"
@@ -14,8 +17,8 @@
 #include <QScreen>
 #include <QUrl>
 
-Program::Program()
-    : entry(&book, &history, &masks),
+Program::Program(const AppFolders &folders)
+    : entry(&book, &history, &masks, folders),
       bookView(&book, &history, &masks),
       companies(entry.folders()),
       progress(),
@@ -55,7 +58,10 @@ void Program::connectWindows()
 {
     QObject::connect(&start, &Tfr_nk::bt_nk1Click, &start, [this] { showEntryWindow(); });
     QObject::connect(&start, &Tfr_nk::uputeClick, &start, [this] { openManual(); });
-    start.setCloseCheck([this] { return entry.mayDropBook(); });
+    // A change of folder has settled the book already.
+    start.setCloseCheck([this] { return m_nextFolders || entry.mayDropBook(); });
+    start.showProgramFolder(entry.folders().programFolder());
+    QObject::connect(&start, &Tfr_nk::mapaClick, &start, [this] { chooseProgramFolder(); });
     QObject::connect(&start, &Tfr_nk::FormClose, &start, [this](const AppFolders &folders) {
         saveWindowPlaces();
         archiveOnExit(folders);
@@ -128,6 +134,13 @@ void Program::openSearchHit(const QString &company, int year, int kind, int row)
     bookView.selectEntry(row);
 }
 
+void Program::chooseProgramFolder()
+{
+    m_nextFolders = ::chooseProgramFolder(&start, entry.folders(), [this] { return entry.mayDropBook(); });
+    if (m_nextFolders)
+        start.close();
+}
+
 void Program::showEntryWindow()
 {
     entry.show();
@@ -140,6 +153,12 @@ void Program::showEntryWindow()
 // seconds at most.
 void Program::archiveOnExit(const AppFolders &folders)
 {
+    // Told at the next start, as any archive that was not written.
+    if (!programFolderAvailable(folders)) {
+        noteExitArchiveEnded(folders, QStringLiteral("mapa s podacima %1 nije dostupna")
+                                          .arg(QDir::toNativeSeparators(folders.programFolder())));
+        return;
+    }
     try {
         copyOnExit(folders, Arhiv(folders, &progress));
     } catch (...) {
@@ -201,9 +220,9 @@ void Program::openManual()
                                 + QDir::toNativeSeparators(manual));
 }
 
-void prepareProgramFolder()
+void prepareProgramFolder(const AppFolders &folders)
 {
     QString error;
-    if (!provisionProgramFolder(AppFolders(MapaSustava()), error))
+    if (!provisionProgramFolder(folders, error))
         showError(nullptr, error);
 }

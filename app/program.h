@@ -17,12 +17,18 @@
 #include "catalogue.h"
 #include "textgridmodel.h"
 
+#include <optional>
+
 // The seven windows, created once each in this order (members are built in
 // declaration order): the entry window finds the application-data folder,
 // and the windows after it take it from there.
 class Program {
 public:
-    Program();
+    explicit Program(const AppFolders &folders = AppFolders(MapaSustava()));
+
+    // Set when the user chose another program folder: the program ends on
+    // this one and starts again on that.
+    const std::optional<AppFolders> &nextFolders() const { return m_nextFolders; }
 
     // The open book, its undo history and its column masks, shared by the
     // windows that show, fill and print it.
@@ -56,10 +62,12 @@ private:
     void saveWindowPlaces();
     void openManual();
     void openSearchHit(const QString &company, int year, int kind, int row);
+    void chooseProgramFolder();
 
     bool m_bookViewPlaced = false;
+    std::optional<AppFolders> m_nextFolders;
 };
 
 // The folder tree and the shipped files, made before any window exists.
 // Shows what could not be made.
-void prepareProgramFolder();
+void prepareProgramFolder(const AppFolders &folders = AppFolders(MapaSustava()));

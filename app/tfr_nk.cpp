@@ -4,6 +4,7 @@
 #include "versionlabel.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -60,6 +61,9 @@ Tfr_nk::Tfr_nk(QWidget *parent)
     versionPanel->addWidget(versionCaption);
     versionPanel->addWidget(lb_verzija);
     versionPanel->addStretch();
+    lb_mapa = new QLabel;
+    lb_mapa->setObjectName(QStringLiteral("lb_mapa"));
+    versionPanel->addWidget(lb_mapa);
 
     lb_upute = new HotLabel(QStringLiteral("UPUTE"));
     lb_upute->setObjectName(QStringLiteral("lb_upute"));
@@ -92,12 +96,16 @@ Tfr_nk::Tfr_nk(QWidget *parent)
     bt_ispis_godine = addTool("bt_ispis_godine", QStringLiteral("Ispis godine"),
                               QStringLiteral("Sve knjige društva za jednu godinu u jednoj PDF datoteci"),
                               &Tfr_nk::ispisGodineClick);
+    bt_mapa = addTool("bt_mapa", QStringLiteral("Mapa s podacima..."),
+                      QStringLiteral("Gdje su društva, knjige i arhive: mapa na ovom računalu ili na poslužitelju ureda"),
+                      &Tfr_nk::mapaClick);
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, &Tfr_nk::pretrazivanjeClick);
     auto *tools = new QHBoxLayout;
     tools->addWidget(bt_pretrazivanje);
     tools->addWidget(bt_otvoreni_dokumenti);
     tools->addWidget(bt_ispis_godine);
     tools->addStretch();
+    tools->addWidget(bt_mapa);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 4);
@@ -116,6 +124,14 @@ void Tfr_nk::FormCreate()
 {
     lb_verzija->setText(VerzijaPrograma());
     setFixedSize(533, 200);
+}
+
+void Tfr_nk::showProgramFolder(const QString &folder)
+{
+    const QString shown = QDir::toNativeSeparators(folder);
+    lb_mapa->setText(QStringLiteral("Podaci: ")
+                     + lb_mapa->fontMetrics().elidedText(shown, Qt::ElideMiddle, width() * 2 / 3));
+    lb_mapa->setToolTip(shown);
 }
 
 void Tfr_nk::FormActivate()

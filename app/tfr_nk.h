@@ -39,6 +39,8 @@ public:
     // The path the archive on exit uses, refreshed at each activation.
     void setFolderSource(const AppFolders *source) { m_folderSource = source; }
     const AppFolders &archiveFolders() const { return m_archiveFolders; }
+    // Where the books are, shortened to fit; the whole path in the hint.
+    void showProgramFolder(const QString &folder);
     // Asked before the program ends; false keeps it running.
     void setCloseCheck(std::function<bool()> check) { m_closeCheck = std::move(check); }
 
@@ -49,6 +51,8 @@ public:
     QPushButton *bt_pretrazivanje = nullptr;
     QPushButton *bt_otvoreni_dokumenti = nullptr;
     QPushButton *bt_ispis_godine = nullptr;
+    QLabel *lb_mapa = nullptr;
+    QPushButton *bt_mapa = nullptr;
 
 Q_SIGNALS:
     void bt_nk1Click();
@@ -57,6 +61,7 @@ Q_SIGNALS:
     void pretrazivanjeClick();
     void otvoreniDokumentiClick();
     void ispisGodineClick();
+    void mapaClick();
     // The one place where the program ends: the archive on exit hangs here.
     void FormClose(const AppFolders &folders);
 

@@ -15,6 +15,7 @@
 #include "goodsbook.h"
 #include "paths.h"
 #include "program.h"
+#include "programsteps.h"
 #include "textgrid.h"
 #include "timing.h"
 
@@ -49,41 +50,9 @@ QString writeGoodsBookFile(int year, int entries)
     return path;
 }
 
-// Found by name: an empty register already lists one nameless company.
-void pickCompany(Tfr_nk_00 &entry)
-{
-    const QString name = QStringLiteral("Alfa d.o.o.");
-    entry.setCompanyLookup([](const QString &) { return companyNumber(); });
-    entry.appendCompanyNames({name});
-    entry.se_godina->setValue(kYear);
-    const int company = entry.cb_drustva->findText(name);
-    entry.cb_drustva->setCurrentIndex(company);
-    Q_EMIT entry.cb_drustva->activated(company);
-}
-
-// Every run shows the window anew, as the first opening of a session does.
-void hideBookView(Tfr_nk_grid &bookView)
-{
-    bookView.hide();
-    while (bookView.windowHandle() && bookView.windowHandle()->isExposed())
-        QCoreApplication::processEvents();
-}
-
 void openGoodsBook(Program &program)
 {
-    program.entry.cb_nk->setCurrentIndex(kGoodsImport);
-    Q_EMIT program.entry.cb_nk->activated(kGoodsImport);
-    do
-        QCoreApplication::processEvents();
-    while (!program.bookView.windowHandle()->isExposed());
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("%s cannot be read", qPrintable(path));
-    return file.readAll();
+    openBook(program, kGoodsImport);
 }
 
 } // namespace
@@ -99,7 +68,7 @@ int main(int argc, char **argv)
     prepareProgramFolder();
     const QString bookFile = writeGoodsBookFile(kYear, kEntries);
     Program program;
-    pickCompany(program.entry);
+    pickCompany(program.entry, companyNumber(), kYear);
 
     const PairedMs open = interleavedMedianMs([&] { return bareReadAndDecodeMs(bookFile); },
                                               [&] {

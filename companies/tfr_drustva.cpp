@@ -3,6 +3,7 @@
 #include "cellfile.h"
 #include "companynumbers.h"
 #include "messages.h"
+#include "programfolder.h"
 #include "textgridview.h"
 
 #include <QDir>
@@ -202,6 +203,11 @@ bool Tfr_drustva::bt_spremiClick()
     }
     if (m_saveCheck && !m_saveCheck(companyColumn(m_model.grid(), kNumberColumn)))
         return false;
+    // An empty mount point would take the register and hide the office's.
+    if (!programFolderAvailable(m_folders)) {
+        showError(this, unavailableMessage(m_folders.programFolder()) + QStringLiteral("\nRegistar nije spremljen."));
+        return false;
+    }
     QString error;
     if (!saveCellFile(m_model.grid(), m_folders.registerPath(), error)) {
         showError(this, error);

@@ -2,6 +2,7 @@
 
 #include "catalogue.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -23,9 +24,14 @@ QString MapaSustava()
 #endif
 }
 
-QString AppFolders::programFolder() const
+QString AppFolders::localFolder() const
 {
     return m_appData + QStringLiteral("/LumbracPartneri/Raravazo veveve");
+}
+
+QString AppFolders::programFolder() const
+{
+    return programFolderIsLocal() ? localFolder() : m_programFolder;
 }
 
 QString AppFolders::dataFolder() const
@@ -50,7 +56,14 @@ QString AppFolders::archiveFolder() const
 
 QString AppFolders::recoveryFolder() const
 {
-    return programFolder() + QStringLiteral("/Oporavak");
+    const QString folder = localFolder() + QStringLiteral("/Oporavak");
+    return programFolderIsLocal() ? folder : folder + QLatin1Char('/') + programFolderKey();
+}
+
+QString AppFolders::programFolderKey() const
+{
+    const QByteArray hash = QCryptographicHash::hash(programFolder().toUtf8(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(hash.toHex().left(16));
 }
 
 QString AppFolders::lockFolder() const
@@ -65,17 +78,17 @@ QString AppFolders::registerPath() const
 
 QString AppFolders::windowSettingsPath() const
 {
-    return programFolder() + QStringLiteral("/prozori.ini");
+    return localFolder() + QStringLiteral("/prozori.ini");
 }
 
 QString AppFolders::settingsPath() const
 {
-    return programFolder() + QStringLiteral("/postavke.ini");
+    return localFolder() + QStringLiteral("/postavke.ini");
 }
 
 QString AppFolders::exitArchiveNotesPath() const
 {
-    return programFolder() + QStringLiteral("/arhiviranje.ini");
+    return localFolder() + QStringLiteral("/arhiviranje.ini");
 }
 
 QString AppFolders::importMappingsFolder() const
@@ -139,6 +152,12 @@ QString AppFolders::archiveLockPath() const
 QString AppFolders::listFilePath(const QString &fieldName) const
 {
     return dataFolder() + QLatin1Char('/') + fieldName + QStringLiteral(".txt");
+}
+
+QStringList AppFolders::sharedPaths() const
+{
+    return {registerPath(),   importSettingsPath(), importMappingsFolder(), templateFolder(),
+            reportFolder(),   archiveFolder(),      dataFolder()};
 }
 
 static const QString manualFileName = QStringLiteral("upute_nk.pdf");

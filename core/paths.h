@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 struct BookKind;
 
@@ -8,22 +9,36 @@ struct BookKind;
 // or the empty text when the platform cannot tell it.
 QString MapaSustava();
 
-// Every path of the program, composed from the application-data folder.
+// Every path of the program. What belongs to this user and computer lives in
+// the local folder, composed from the application-data folder; the books and
+// what every bookkeeper of an office shares live in the program folder, which
+// is the local folder unless another one was chosen (a file server's share).
 // Composing neither normalises a path nor tests that it exists; with an empty
-// application-data folder the paths begin with the fixed part.
+// application-data folder the local paths begin with the fixed part.
 class AppFolders {
 public:
-    explicit AppFolders(QString appData = {}) : m_appData(std::move(appData)) {}
+    explicit AppFolders(QString appData = {}, QString programFolder = {})
+        : m_appData(std::move(appData)), m_programFolder(std::move(programFolder))
+    {
+    }
 
     const QString &appData() const { return m_appData; }
 
+    QString localFolder() const;
     QString programFolder() const;
+    // True when the program folder is the local folder, where it always was.
+    bool programFolderIsLocal() const { return m_programFolder.isEmpty(); }
     QString dataFolder() const;
     QString templateFolder() const;
     QString reportFolder() const;
     QString archiveFolder() const;
-    // Outside the data folder, so that archives of the data folder never take it.
+    // Local, and outside the data folder, so that archives never take it. A
+    // chosen program folder has its own: another office's books bear the
+    // same names.
     QString recoveryFolder() const;
+    // Sixteen hexadecimal digits that tell program folders apart in local
+    // file names.
+    QString programFolderKey() const;
     // The locks of the programs sharing the folder: hidden inside the data
     // folder, and never archived or restored.
     QString lockFolder() const;
@@ -45,6 +60,9 @@ public:
     QString templatePath(const BookKind &kind) const;
     QString bookFilePath(const QString &company, int year, const BookKind &kind) const;
     QString listFilePath(const QString &fieldName) const;
+    // What the bookkeepers of an office share, each as its path in the program
+    // folder; the data folder last.
+    QStringList sharedPaths() const;
     // The locks, each named for what it guards.
     QString bookLockPath(const QString &company, int year, const BookKind &kind) const;
     QString registerLockPath() const;
@@ -55,6 +73,7 @@ public:
 
 private:
     QString m_appData;
+    QString m_programFolder;
 };
 
 // The user's manual is installed with the program, not with the data: beside

@@ -2,6 +2,7 @@
 
 #include "filewrite.h"
 #include "paths.h"
+#include "programfolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -57,8 +58,12 @@ bool provisionProgramFolder(const AppFolders &folders, QString &error, const QSt
 {
     if (folders.appData().isEmpty())
         return true; // nowhere to put it; the entry window reports the missing folder
+    if (!programFolderAvailable(folders)) {
+        error = unavailableMessage(folders.programFolder());
+        return false;
+    }
 
-    for (const QString &folder : {folders.programFolder(), folders.dataFolder(),
+    for (const QString &folder : {folders.localFolder(), folders.programFolder(), folders.dataFolder(),
                                   folders.templateFolder(), folders.reportFolder(),
                                   folders.archiveFolder()}) {
         if (!QDir().mkpath(folder)) {

@@ -74,15 +74,32 @@ void RecoveryCopy::discard()
         QFile::remove(m_path);
 }
 
+static bool writeCopy(const TextGrid &book, const QString &path, QString &error)
+{
+    const bool written = QDir().mkpath(QFileInfo(path).path()) && saveCellFile(book, path, error);
+    if (!written && error.isEmpty())
+        error = QStringLiteral("Cannot Create ") + QDir::toNativeSeparators(path);
+    return written;
+}
+
+bool RecoveryCopy::writeNow(QString &error)
+{
+    m_delay.stop();
+    m_writer.waitForDone();
+    if (m_path.isEmpty())
+        return false;
+    const bool written = writeCopy(m_book->grid(), m_path, error);
+    m_failing = !written;
+    return written;
+}
+
 void RecoveryCopy::write()
 {
     const TextGrid snapshot = m_book->grid();
     const QString path = m_path;
     m_writer.start([this, snapshot, path] {
         QString error;
-        const bool written = QDir().mkpath(QFileInfo(path).path()) && saveCellFile(snapshot, path, error);
-        if (!written && error.isEmpty())
-            error = QStringLiteral("Cannot Create ") + QDir::toNativeSeparators(path);
+        const bool written = writeCopy(snapshot, path, error);
         QMetaObject::invokeMethod(this, [this, written, error] { finishWrite(written, error); }, Qt::QueuedConnection);
     });
 }

@@ -45,6 +45,10 @@ public:
     // state): its copy goes.
     void discard();
 
+    // Writes the copy at once, without the wait: the book file cannot be
+    // written and the work must be kept now. False, with error, when it was not.
+    bool writeNow(QString &error);
+
     static constexpr int kDelayMs = 2000;
 
 Q_SIGNALS:

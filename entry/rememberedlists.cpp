@@ -5,6 +5,7 @@
 #include "fieldnavigator.h"
 #include "fieldpanels.h"
 #include "listfile.h"
+#include "programfolder.h"
 #include "sortedlists.h"
 
 #include <QAbstractItemView>
@@ -225,5 +226,5 @@ void RememberedLists::writeList(const QString &fieldName, const QComboBox &list)
 {
     QString error;
     if (!writeListFile(m_folders.listFilePath(fieldName), entriesOf(list), error))
-        Q_EMIT failed(error);
+        Q_EMIT failed(writeFailure(m_folders, error));
 }

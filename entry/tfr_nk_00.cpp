@@ -9,6 +9,7 @@
 #include "fieldwidgets.h"
 #include "hints.h"
 #include "messages.h"
+#include "programfolder.h"
 #include "recovery.h"
 #include "rememberedlists.h"
 #include "textgridmodel.h"
@@ -32,8 +33,8 @@
 
 #include <algorithm>
 
-Tfr_nk_00::Tfr_nk_00(TextGridModel *book, BookHistory *history, ColumnMasks *masks, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_book(book), m_history(history), m_masks(masks),
+Tfr_nk_00::Tfr_nk_00(TextGridModel *book, BookHistory *history, ColumnMasks *masks, AppFolders folders)
+    : QWidget(nullptr, Qt::Window), m_book(book), m_history(history), m_masks(masks), m_folders(std::move(folders)),
       m_navigator(new FieldNavigator(this)), m_recovery(new RecoveryCopy(book, this))
 {
     setObjectName(QStringLiteral("fr_nk_00"));
@@ -92,7 +93,6 @@ void Tfr_nk_00::FormCreate()
     se_godina->setValue(QDate::currentDate().year());
     m_choice.year = se_godina->value();
     setHintDelays(250, 10000);
-    m_folders = AppFolders(MapaSustava());
     if (m_folders.appData().isEmpty())
         showMessage(this, QStringLiteral("Greška - Application Data - 01"));
     cb_nk->addItems(bookDisplayNames());
@@ -200,7 +200,8 @@ bool Tfr_nk_00::mayDropBook()
         return true;
     switch (askToSaveChangedBook(this)) {
     case SaveAnswer::Save:
-        return bt_spremiClick();
+        // With the program folder gone the work waits on this computer.
+        return bt_spremiClick() || (!programFolderAvailable(m_folders) && QFile::exists(m_recovery->path()));
     case SaveAnswer::Drop:
         m_recovery->discard();
         return true;
@@ -438,11 +439,15 @@ bool Tfr_nk_00::bt_spremiClick()
         return false;
     }
     const QString path = m_folders.bookFilePath(m_choice.company, m_choice.year, *bookKind(m_choice.kind));
+    if (!programFolderAvailable(m_folders))
+        return keepWhileFolderIsAway();
     if (m_bookFileStamp.changedOnDisk()
         && !askYesNo(this, changedBookFileQuestion(QFileInfo(path).lastModified()), AnswerByDefault::No))
         return false;
     QString error;
     if (!saveCellFile(m_book->grid(), path, error, m_bookFileStamp)) {
+        if (!programFolderAvailable(m_folders))
+            return keepWhileFolderIsAway();
         showError(this, error);
         return false;
     }
@@ -452,6 +457,19 @@ bool Tfr_nk_00::bt_spremiClick()
                 + QStringLiteral(" sati");
     showSavedState();
     return true;
+}
+
+// The server went away: the book on it stays as it was, the work is kept on
+// this computer and offered when the book is opened again.
+bool Tfr_nk_00::keepWhileFolderIsAway()
+{
+    QString error;
+    const QString kept = m_recovery->writeNow(error)
+                             ? QStringLiteral("Promjene su sačuvane na ovom računalu i bit će ponuđene kad knjigu "
+                                              "ponovno otvorite.")
+                             : QStringLiteral("Ni kopija za oporavak nije zapisana: ") + error;
+    showError(this, unavailableMessage(m_folders.programFolder()) + QStringLiteral("\nKnjiga nije spremljena. ") + kept);
+    return false;
 }
 
 // The book view's title names the year and is marked while the book differs

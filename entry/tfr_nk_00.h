@@ -39,7 +39,9 @@ class Tfr_nk_00 : public QWidget {
 
 public:
     // Every change the window makes to the book is a step of the book's history.
-    Tfr_nk_00(TextGridModel *book, BookHistory *history, ColumnMasks *masks, QWidget *parent = nullptr);
+    // The folders are those of this run: the program folder may be another than the local one.
+    Tfr_nk_00(TextGridModel *book, BookHistory *history, ColumnMasks *masks,
+              AppFolders folders = AppFolders(MapaSustava()));
 
     // Found once at creation; the windows created later take it from here.
     const AppFolders &folders() const { return m_folders; }
@@ -197,6 +199,7 @@ private:
     void closeBook();
     void reportChangedCharacters(const QStringList &changed);
     void showSavedState();
+    bool keepWhileFolderIsAway();
     void connectBookCommands();
     void offerLeftBehindCopy();
 

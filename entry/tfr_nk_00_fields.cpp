@@ -12,6 +12,7 @@
 #include "listfile.h"
 #include "messages.h"
 #include "panelbuilder.h"
+#include "programfolder.h"
 #include "sortedlists.h"
 #include "textgridmodel.h"
 
@@ -92,7 +93,7 @@ void Tfr_nk_00::ed_valutaExit()
     items.insert(sortedPosition(items, code), code);
     QString error;
     if (!writeListFile(m_folders.listFilePath(QStringLiteral("valute")), items, error))
-        showError(this, error);
+        showError(this, writeFailure(m_folders, error));
 }
 
 void Tfr_nk_00::HintPolja()

@@ -7,11 +7,13 @@
 #include "importsettings.h"
 #include "looks.h"
 #include "messages.h"
+#include "programfolder.h"
 #include "sheettablemodel.h"
 #include "textgridmodel.h"
 
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -128,7 +130,9 @@ void Tfr_karbunica::FormCreate()
 
 void Tfr_karbunica::FormClose()
 {
-    SpremiPostavku(m_settingsPath, kSection, kFolderKey, ed_kbn_mapa->text());
+    // Nothing goes to an empty mount point; the folder typed is kept for next time only.
+    if (holdsProgramFolder(QFileInfo(m_settingsPath).path()))
+        SpremiPostavku(m_settingsPath, kSection, kFolderKey, ed_kbn_mapa->text());
 }
 
 void Tfr_karbunica::done(int result)

@@ -2,6 +2,7 @@
 
 #include "columnquestions.h"
 #include "messages.h"
+#include "programfolder.h"
 #include "savedmappings.h"
 
 #include <QCheckBox>
@@ -262,6 +263,11 @@ void Tfr_uvoz_tablice::bt_spremi_mapiranjeClick()
     }
     if (m_company.isEmpty()) {
         showMessage(this, QStringLiteral("Odaberite društvo."));
+        return;
+    }
+    // The mappings' folder is made when missing, never on an empty mount point.
+    if (!holdsProgramFolder(m_programFolder)) {
+        showError(this, unavailableMessage(m_programFolder) + QStringLiteral("\nMapiranje nije spremljeno."));
         return;
     }
     QString error;

@@ -59,19 +59,38 @@ void TestPaths::bookFileNames()
 void TestPaths::foldersAndFiles_data()
 {
     QTest::addColumn<QString>("appData");
+    QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("local");
+    QTest::addColumn<QString>("recovery");
 
-    QTest::newRow("found") << "C:/ProgramData" << "C:/ProgramData/LumbracPartneri/Raravazo veveve";
+    const QString programData = "C:/ProgramData/LumbracPartneri/Raravazo veveve";
+    QTest::newRow("found") << "C:/ProgramData" << "" << programData << programData << programData + "/Oporavak";
     // A missing folder still composes paths: they begin with the fixed part.
-    QTest::newRow("missing") << "" << "/LumbracPartneri/Raravazo veveve";
+    QTest::newRow("missing") << "" << "" << "/LumbracPartneri/Raravazo veveve" << "/LumbracPartneri/Raravazo veveve"
+                             << "/LumbracPartneri/Raravazo veveve/Oporavak";
+    // The office's folder on a server: what is this computer's stays here;
+    // its recovery copies apart, under the first 16 hex digits of the
+    // folder's SHA-256.
+    QTest::newRow("chosen") << "C:/ProgramData" << "//server/knjige" << "//server/knjige" << programData
+                            << programData + "/Oporavak/f2b90c4f4b8e0717";
 }
 
 void TestPaths::foldersAndFiles()
 {
     QFETCH(QString, appData);
+    QFETCH(QString, chosen);
     QFETCH(QString, prefix);
+    QFETCH(QString, local);
+    QFETCH(QString, recovery);
 
-    const AppFolders folders(appData);
+    const AppFolders folders(appData, chosen);
+    QCOMPARE(folders.localFolder(), local);
+    QCOMPARE(folders.windowSettingsPath(), local + "/prozori.ini");
+    QCOMPARE(folders.settingsPath(), local + "/postavke.ini");
+    QCOMPARE(folders.exitArchiveNotesPath(), local + "/arhiviranje.ini");
+    QCOMPARE(folders.recoveryFolder(), recovery);
+    QCOMPARE(folders.importMappingsFolder(), prefix + "/Uvoz iz tablice");
     QCOMPARE(folders.programFolder(), prefix);
     QCOMPARE(folders.dataFolder(), prefix + "/Data");
     QCOMPARE(folders.templateFolder(), prefix + "/kng");
@@ -82,9 +101,9 @@ void TestPaths::foldersAndFiles()
     // The register sits beside the data folder: archives take it as an entry of its own.
     QCOMPARE(folders.registerPath(), prefix + "/nk_drustva_txt.txt");
     QCOMPARE(folders.importSettingsPath(), prefix + "/karbunica.ini");
-    QCOMPARE(folders.settingsPath(), prefix + "/postavke.ini");
     QCOMPARE(folders.listFilePath("p_roba_3"), prefix + "/Data/p_roba_3.txt");
     QCOMPARE(folders.listFilePath("valute"), prefix + "/Data/valute.txt");
+    QCOMPARE(folders.recoveryCopyPath("100", 2012, *bookKind(0)), recovery + "/100_2012_roba_uvoz_v_10.txt");
     // The locks hide inside the data folder, where every computer of an office looks.
     QCOMPARE(folders.lockFolder(), prefix + "/Data/.brave");
     QCOMPARE(folders.registerLockPath(), prefix + "/Data/.brave/nk_drustva.brava");
