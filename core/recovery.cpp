@@ -8,6 +8,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+static bool sameBytes(const QString &first, const QString &second)
+{
+    QByteArray firstBytes;
+    QByteArray secondBytes;
+    QString error;
+    return readWholeFile(first, firstBytes, error) && readWholeFile(second, secondBytes, error)
+           && firstBytes == secondBytes;
+}
+
 LeftBehindCopy leftBehindCopy(const QString &copyPath, const QString &bookPath)
 {
     const QFileInfo copy(copyPath);
@@ -15,7 +24,7 @@ LeftBehindCopy leftBehindCopy(const QString &copyPath, const QString &bookPath)
         return {};
     const QFileInfo book(bookPath);
     const QDateTime written = copy.lastModified();
-    if (book.exists() && book.lastModified() > written)
+    if (book.exists() && book.lastModified() > written && sameBytes(copyPath, bookPath))
         return {LeftBehindCopy::Stale, written};
     return {LeftBehindCopy::Offered, written};
 }
@@ -72,6 +81,21 @@ void RecoveryCopy::discard()
     m_writer.waitForDone();
     if (!m_path.isEmpty())
         QFile::remove(m_path);
+}
+
+bool RecoveryCopy::keepNow(QString &error)
+{
+    m_delay.stop();
+    m_writer.waitForDone();
+    if (m_path.isEmpty())
+        return true;
+    if (!QDir().mkpath(QFileInfo(m_path).path()) || !saveCellFile(m_book->grid(), m_path, error)) {
+        if (error.isEmpty())
+            error = QStringLiteral("Cannot Create ") + QDir::toNativeSeparators(m_path);
+        return false;
+    }
+    m_path.clear();
+    return true;
 }
 
 void RecoveryCopy::write()
