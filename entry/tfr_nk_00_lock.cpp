@@ -85,7 +85,7 @@ void Tfr_nk_00::bookLockLost()
     watchOtherHolder(path);
     showBookAccess();
     const QString lost = m_lockWatch->holder().isKnown()
-                             ? QStringLiteral("Knjigu je preuzeo %1 pa je ovdje više nije moguće spremiti.")
+                             ? QStringLiteral("Knjigu sada uređuje %1 pa je ovdje više nije moguće spremiti.")
                                    .arg(lockHolderText(m_lockWatch->holder()))
                              : QStringLiteral("Knjiga više nije zaključana za ovo računalo (mapa s podacima možda "
                                               "nije dostupna) pa je više nije moguće spremiti.");
@@ -114,9 +114,9 @@ bool Tfr_nk_00::askToEditAfterOther(LockWatch::State state)
     if (state == LockWatch::State::Gone)
         return askYesNo(this, QStringLiteral("Knjigu više nitko ne uređuje. Otvoriti je za uređivanje?"));
     return askYesNo(this,
-                    QStringLiteral("Knjigu uređuje %1, ali se njegov program dulje vrijeme ne javlja (računalo je "
-                                   "možda isključeno ili bez mreže). Preuzeti uređivanje? Ono što tamo nije "
-                                   "spremljeno neće ući u knjigu.")
+                    QStringLiteral("Knjigu uređuje %1, ali se program na tom računalu dulje vrijeme ne javlja "
+                                   "(računalo je možda isključeno ili bez mreže). Preuzeti uređivanje? Ono što tamo "
+                                   "nije spremljeno neće ući u knjigu.")
                         .arg(lockHolderText(m_lockWatch->holder())),
                     AnswerByDefault::No);
 }
@@ -133,7 +133,7 @@ void Tfr_nk_00::editAfterOther(LockWatch::State state)
         return;
     }
     if (result == SharedLock::Result::HeldElsewhere) {
-        showMessage(this, QStringLiteral("Knjigu je u međuvremenu otvorio za uređivanje %1.")
+        showMessage(this, QStringLiteral("Knjigu u međuvremenu uređuje %1.")
                               .arg(lockHolderText(lock->holder())));
         watchOtherHolder(lock->path());
         return;
@@ -145,9 +145,10 @@ void Tfr_nk_00::editAfterOther(LockWatch::State state)
 void Tfr_nk_00::offerReread()
 {
     const LockHolder &holder = m_lockWatch->holder();
-    const QString who = holder.isKnown() ? holder.user + QStringLiteral(" na računalu ") + holder.computer
-                                         : QStringLiteral("drugi korisnik");
-    if (askYesNo(this, QStringLiteral("Knjigu je u međuvremenu spremio %1. Učitati spremljenu knjigu?").arg(who))) {
+    const QString where = holder.isKnown()
+                              ? QStringLiteral(" na računalu %1 (%2)").arg(holder.computer, holder.user)
+                              : QString();
+    if (askYesNo(this, QStringLiteral("Knjiga je u međuvremenu spremljena%1. Učitati spremljenu knjigu?").arg(where))) {
         openChosenBook();
         return;
     }

@@ -1,4 +1,3 @@
-#include "bookgrid.h"
 #include "cellfile.h"
 #include "programsupport.h"
 #include "recovery.h"
@@ -164,22 +163,6 @@ QByteArray bookWith(const QString &path, const QStringList &partnerNames)
 
 using Command = std::function<void(Program &)>;
 
-// The keys as the user presses them, into whatever has the focus in the window.
-void press(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window))
-        qFatal("the window never became active");
-    QWidget *focused = QApplication::focusWidget();
-    QTest::keyClick(focused && focused->window() == window ? focused : window, key, modifiers);
-}
-
-void selectCell(Program &program, int row, int column)
-{
-    program.bookView.sg_nk->setFocus();
-    program.bookView.sg_nk->setCurrentIndex(program.book.index(row, column));
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Command)
@@ -244,7 +227,7 @@ void TestSharedFolder::aBookLockedByOneIsReadOnlyInTheOther()
     QStringList seen;
     QTRY_VERIFY_WITH_TIMEOUT((seen += other.tell("rows").mid(2)).join('|').contains("Učitati spremljenu knjigu?"),
                              10000);
-    QVERIFY2(seen.contains("Knjigu je u međuvremenu spremio ana na računalu URED-1. Učitati spremljenu knjigu?"),
+    QVERIFY2(seen.contains("Knjiga je u međuvremenu spremljena na računalu URED-1 (ana). Učitati spremljenu knjigu?"),
              qPrintable(seen.join('|')));
 
     // The holder closes the book: the other may edit it, after reading it again.
@@ -333,8 +316,8 @@ void TestSharedFolder::aHolderWhoseLockWasTakenOverCannotSave()
 
     other.signal(SIGCONT);
     QStringList told;
-    QTRY_VERIFY_WITH_TIMEOUT((told += other.tell("rows")).join('|').contains("Knjigu je preuzeo"), 10000);
-    QVERIFY2(told.join('|').contains("Knjigu je preuzeo ana na računalu URED-1 od "), qPrintable(told.join('|')));
+    QTRY_VERIFY_WITH_TIMEOUT((told += other.tell("rows")).join('|').contains("Knjigu sada uređuje"), 10000);
+    QVERIFY2(told.join('|').contains("Knjigu sada uređuje ana na računalu URED-1 od "), qPrintable(told.join('|')));
     QVERIFY2(told.join('|').contains("sačuvane su kao kopija za oporavak"), qPrintable(told.join('|')));
     QCOMPARE(other.tell("save").value(0), "samo za čitanje");
     QCOMPARE(fileBytes(goodsBookPath(program)), ours);
