@@ -9,9 +9,9 @@
 #include "windowplacement.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
 

@@ -201,12 +201,12 @@ bool Tfr_nk_grid::sg_nkKeyDown(const QKeyEvent *event)
         {event->key() == Qt::Key_Delete, "Brisanje ćelija", &BookGrid::clearSelectedCells},
     };
     for (const auto &key : keys) {
-        if (key.pressed && !m_editable)
-            return true;
-        if (key.pressed) {
+        if (!key.pressed)
+            continue;
+        // A read-only book swallows the key: the grid must not act on it either.
+        if (m_editable)
             m_history->record(QString::fromUtf8(key.step), [grid = sg_nk, change = key.change] { (grid->*change)(); });
-            return true;
-        }
+        return true;
     }
     return false;
 }
