@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
 
@@ -96,6 +97,12 @@ void Program::connectWindows()
     QObject::connect(&companies, &Tfr_drustva::companyNamesSaved, &entry, &Tfr_nk_00::replaceCompanyNames);
     companies.setSaveCheck([this](const QStringList &numbers) { return entry.mayLoseCompany(numbers); });
     QObject::connect(&entry, &Tfr_nk_00::bookClosed, &bookView, &QWidget::hide);
+    QObject::connect(&entry, &Tfr_nk_00::bookEditableChanged, &bookView, &Tfr_nk_grid::setBookEditable);
+    // Coming back from another program: another computer may have saved or freed the book.
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &entry, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            entry.checkBookElsewhere();
+    });
     entry.setCompanyLookup([this](const QString &name) { return companies.Trazi(1, 0, name); });
 
     entry.setReportTemplateLoader(

@@ -8,6 +8,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+static bool sameBytes(const QString &first, const QString &second)
+{
+    QByteArray firstBytes;
+    QByteArray secondBytes;
+    QString error;
+    return readWholeFile(first, firstBytes, error) && readWholeFile(second, secondBytes, error)
+           && firstBytes == secondBytes;
+}
+
 LeftBehindCopy leftBehindCopy(const QString &copyPath, const QString &bookPath)
 {
     const QFileInfo copy(copyPath);
@@ -15,7 +24,7 @@ LeftBehindCopy leftBehindCopy(const QString &copyPath, const QString &bookPath)
         return {};
     const QFileInfo book(bookPath);
     const QDateTime written = copy.lastModified();
-    if (book.exists() && book.lastModified() > written)
+    if (book.exists() && book.lastModified() > written && sameBytes(copyPath, bookPath))
         return {LeftBehindCopy::Stale, written};
     return {LeftBehindCopy::Offered, written};
 }
@@ -91,6 +100,16 @@ bool RecoveryCopy::writeNow(QString &error)
     const bool written = writeCopy(m_book->grid(), m_path, error);
     m_failing = !written;
     return written;
+}
+
+bool RecoveryCopy::keepNow(QString &error)
+{
+    if (m_path.isEmpty())
+        return true;
+    if (!writeNow(error))
+        return false;
+    m_path.clear();
+    return true;
 }
 
 void RecoveryCopy::write()

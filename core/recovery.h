@@ -15,8 +15,9 @@ struct LeftBehindCopy {
     QDateTime written;
 };
 
-// Stale when the book file was written after the copy: the copy holds
-// nothing the book does not.
+// Stale when the book file was written after the copy and holds its bytes:
+// the copy holds nothing the book does not. A book saved later by another
+// computer does not make the copy stale.
 LeftBehindCopy leftBehindCopy(const QString &copyPath, const QString &bookPath);
 
 // The question that offers a copy written at that time.
@@ -44,6 +45,9 @@ public:
     // The book has no unsaved changes (saved, dropped, undone to the saved
     // state): its copy goes.
     void discard();
+    // The book can no longer be saved: its copy is written at once and kept,
+    // and this book's copy is followed no more.
+    bool keepNow(QString &error);
 
     // Writes the copy at once, without the wait: the book file cannot be
     // written and the work must be kept now. False, with error, when it was not.

@@ -190,24 +190,36 @@ bool SharedLock::stillOurs() const
     return readLockFile(m_path, bytes) && valueOf(bytes, "oznaka") == m_token;
 }
 
+bool SharedLock::confirm()
+{
+    if (!m_held)
+        return false;
+    if (stillOurs())
+        return true;
+    loseIt();
+    return false;
+}
+
+void SharedLock::loseIt()
+{
+    m_refresh.stop();
+    m_held = false;
+    emit lost();
+}
+
 // Rewritten in place: a rename would let a reader see no file at all.
 void SharedLock::refresh()
 {
     QByteArray bytes;
     if (!readLockFile(m_path, bytes) || valueOf(bytes, "oznaka") != m_token) {
-        m_refresh.stop();
-        m_held = false;
-        emit lost();
+        loseIt();
         return;
     }
     LockHolder me = lockHolderOf(bytes);
     QFile file(m_path);
     const QByteArray beat = lockFileBytes(me, m_token, ++m_beat);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(beat) != beat.size() || !file.flush()) {
-        m_refresh.stop();
-        m_held = false;
-        emit lost();
-    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(beat) != beat.size() || !file.flush())
+        loseIt();
 }
 
 LockWatch::LockWatch(QString path) : m_path(std::move(path))

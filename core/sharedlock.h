@@ -59,6 +59,9 @@ public:
     Result takeOver();
     // Removes the file, if it is still ours.
     void release();
+    // Reads the file now rather than at the next refresh, as a write that the
+    // lock guards must: false, after lost(), when the lock is not ours.
+    bool confirm();
 
     // Who stood in the way of the last take.
     const LockHolder &holder() const { return m_holder; }
@@ -73,6 +76,7 @@ signals:
 private:
     void refresh();
     bool stillOurs() const;
+    void loseIt();
     bool createFile();
 
     QString m_path;

@@ -38,7 +38,7 @@ Tfr_nk_00::Tfr_nk_00(TextGridModel *book, BookHistory *history, ColumnMasks *mas
       m_navigator(new FieldNavigator(this)), m_recovery(new RecoveryCopy(book, this))
 {
     setObjectName(QStringLiteral("fr_nk_00"));
-    setWindowTitle(QStringLiteral("Forma za unos podataka"));
+    setWindowTitle(kEntryTitle);
     buildControls();
     // Wide enough for three fields a line, and beside it room for the book
     // view on a screen 1366 pixels wide.
@@ -86,6 +86,8 @@ Tfr_nk_00::Tfr_nk_00(TextGridModel *book, BookHistory *history, ColumnMasks *mas
     for (DropDownCombo *combo : {cb_drustva, cb_nk, cb_valute})
         connect(combo, &DropDownCombo::dropDown, combo, [combo] { SetComboDropDownWidth(combo, -1); });
     connectPrintControls();
+    m_lockCheck.setInterval(lockTimes().refresh);
+    connect(&m_lockCheck, &QTimer::timeout, this, &Tfr_nk_00::checkBookElsewhere);
 }
 
 void Tfr_nk_00::FormCreate()
@@ -163,7 +165,13 @@ bool Tfr_nk_00::mayLoseCompany(const QStringList &numbers)
 void Tfr_nk_00::closeBook()
 {
     m_choice.company.clear();
+    showNoBook();
+}
+
+void Tfr_nk_00::showNoBook()
+{
     m_choice.kind = -1;
+    releaseBookLock();
     m_recovery->follow({});
     {
         const QSignalBlocker kinds(cb_nk);
@@ -179,6 +187,7 @@ void Tfr_nk_00::closeBook()
     bt_karbunica->hide();
     for (QLabel *panel : m_statusPanels)
         panel->clear();
+    showBookAccess();
     Q_EMIT bookViewCaptionChanged(QString());
     Q_EMIT bookClosed();
 }
@@ -195,13 +204,16 @@ bool Tfr_nk_00::bookChanged() const
 
 bool Tfr_nk_00::mayDropBook()
 {
-    // A grid that nothing counts as open in cannot be saved, so nothing is asked.
-    if (!bookChanged() || !bookKind(m_choice.kind))
+    // A grid that nothing counts as open in cannot be saved, so nothing is
+    // asked; nor is it of a book taken over, whose work is kept as a copy.
+    if (!bookChanged() || !bookKind(m_choice.kind) || isReadOnly())
         return true;
     switch (askToSaveChangedBook(this)) {
     case SaveAnswer::Save:
-        // With the program folder gone the work waits on this computer.
-        return bt_spremiClick() || (!programFolderAvailable(m_folders) && QFile::exists(m_recovery->path()));
+        // A save that found the book taken over, or the program folder gone,
+        // has kept the work as a recovery copy on this computer.
+        return bt_spremiClick() || isReadOnly()
+               || (!programFolderAvailable(m_folders) && QFile::exists(m_recovery->path()));
     case SaveAnswer::Drop:
         m_recovery->discard();
         return true;
@@ -310,15 +322,28 @@ void Tfr_nk_00::cb_nkChange()
     if (!bookKind(m_choice.kind))
         return;
     m_recovery->follow({});
+    if (!takeBookLock()) {
+        showNoBook();
+        return;
+    }
+    openChosenBook();
+}
+
+// Reads the chosen book, its lock taken or another's watched.
+void Tfr_nk_00::openChosenBook()
+{
     PrikaziPanel();
+    showBookAccess();
     if (!OtvoriPredlozak()) {
         m_choice.kind = -1; // nothing is open that could be saved
+        releaseBookLock();
         return;
     }
     KoloneFormati(m_choice.kind, *m_masks);
     fieldMapping().resetYearFields();
     if (!UcitajKnjigu()) {
         m_choice.kind = -1; // the grid holds the template, never to be saved over the refused file
+        releaseBookLock();
         return;
     }
     if (!PredlozakIspisa(TemplateCaller::BookChoice))
@@ -400,7 +425,9 @@ bool Tfr_nk_00::UcitajKnjigu()
     } else {
         m_bookFileStamp = DiskStamp::of(path);
     }
-    offerLeftBehindCopy();
+    // A read-only book is another's work: its copies are not ours to offer.
+    if (!isReadOnly())
+        offerLeftBehindCopy();
     Grid_u_polja(currentBookRow());
     showSavedState();
     return true;
@@ -433,14 +460,23 @@ void Tfr_nk_00::showImportButtonForChoice()
 
 bool Tfr_nk_00::bt_spremiClick()
 {
+    if (isReadOnly()) {
+        showMessage(this, QStringLiteral("Knjiga je otvorena samo za čitanje pa se ne može spremiti."));
+        return false;
+    }
     const QString problem = missingNamePart(m_choice, m_folders);
     if (!problem.isEmpty()) {
         showMessage(this, problem);
         return false;
     }
-    const QString path = m_folders.bookFilePath(m_choice.company, m_choice.year, *bookKind(m_choice.kind));
+    // A server gone away is said as such, not as a lock lost with it.
     if (!programFolderAvailable(m_folders))
         return keepWhileFolderIsAway();
+    // Asked now, not at the next refresh: the book may have been taken over
+    // while this computer slept. A lost lock has told the user already.
+    if (!m_bookLock || !m_bookLock->confirm())
+        return false;
+    const QString path = m_folders.bookFilePath(m_choice.company, m_choice.year, *bookKind(m_choice.kind));
     if (m_bookFileStamp.changedOnDisk()
         && !askYesNo(this, changedBookFileQuestion(QFileInfo(path).lastModified()), AnswerByDefault::No))
         return false;
@@ -479,10 +515,11 @@ void Tfr_nk_00::showSavedState()
     if (!bookKind(m_choice.kind))
         return;
     const bool changed = bookChanged();
-    m_statusPanels[1]->setText(changed ? QStringLiteral("nespremljene promjene") : m_savedAt);
+    const QString state = isReadOnly() ? kReadOnly : changed ? QStringLiteral("nespremljene promjene") : m_savedAt;
+    m_statusPanels[1]->setText(state);
+    const QString mark = isReadOnly() ? QStringLiteral(" - ") + kReadOnly : changed ? QStringLiteral(" *") : QString();
     Q_EMIT bookViewCaptionChanged(cb_drustva->currentText() + QStringLiteral(" - ") + cb_nk->currentText()
-                                  + QStringLiteral(" - ") + QString::number(m_choice.year)
-                                  + (changed ? QStringLiteral(" *") : QString()));
+                                  + QStringLiteral(" - ") + QString::number(m_choice.year) + mark);
 }
 
 void Tfr_nk_00::rereadRestoredFiles()

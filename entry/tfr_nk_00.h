@@ -7,10 +7,13 @@
 #include "openbook.h"
 #include "paths.h"
 #include "printing.h"
+#include "sharedlock.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class BookHistory;
 class DropDownCombo;
@@ -31,6 +34,9 @@ struct ColumnMasks;
 class TextGridModel;
 
 inline constexpr int kEntryWidth = 880;
+inline const QString kEntryTitle = QStringLiteral("Forma za unos podataka");
+// Said by the titles and the status bar of a book open read-only.
+inline const QString kReadOnly = QStringLiteral("samo za čitanje");
 
 // The entry window: company, year and book are chosen here, the book is
 // opened into the book grid and saved from it.
@@ -73,6 +79,13 @@ public:
     bool openBook(const BookChoice &choice);
     bool bookChanged() const;
     const RecoveryCopy &recovery() const { return *m_recovery; }
+    // Another program holds the open book's lock, or took it over: the book
+    // is shown, printed and exported, never changed or saved here.
+    bool isReadOnly() const { return m_access != BookAccess::Editable; }
+    // While the book is read-only: the holder's save is offered as a reread,
+    // a freed or stale lock as editing. Network folders tell no watcher, so
+    // this is asked on a timer and when the program is activated.
+    void checkBookElsewhere();
 
     QString statusText(int panel) const;
     QString companyNumber() const { return m_choice.company; }
@@ -162,6 +175,8 @@ Q_SIGNALS:
     void bookClosed();
     // Ctrl+F: every book is to be searched.
     void searchRequested();
+    // The open book turned read-only, or editable.
+    void bookEditableChanged(bool editable);
 
 private:
     void buildControls();
@@ -202,6 +217,18 @@ private:
     bool keepWhileFolderIsAway();
     void connectBookCommands();
     void offerLeftBehindCopy();
+    void openChosenBook();
+    void showNoBook();
+
+    bool takeBookLock();
+    void holdBookLock(std::unique_ptr<SharedLock> lock);
+    void watchOtherHolder(const QString &lockPath);
+    void releaseBookLock();
+    void bookLockLost();
+    bool askToEditAfterOther(LockWatch::State state);
+    void editAfterOther(LockWatch::State state);
+    void offerReread();
+    void showBookAccess();
 
     TextGridModel *m_book;
     BookHistory *m_history;
@@ -234,4 +261,15 @@ private:
     QList<UnshownCell> m_unshownCells;
     // The row whose unshown cells were reported last: another click in it is no news.
     int m_reportedRow = -1;
+
+    // The open book's lock while it is edited here; the watch on another's
+    // lock while it is read-only. Lost: taken over while open here.
+    enum class BookAccess { Editable, ReadOnly, Lost };
+    BookAccess m_access = BookAccess::Editable;
+    std::unique_ptr<SharedLock> m_bookLock;
+    std::unique_ptr<LockWatch> m_lockWatch;
+    QTimer m_lockCheck;
+    bool m_checkingElsewhere = false;
+    // Editing is offered once for each opening of a read-only book.
+    bool m_editingOffered = false;
 };

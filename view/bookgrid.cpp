@@ -6,6 +6,7 @@
 #include "messages.h"
 #include "textgridmodel.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -34,6 +35,15 @@ bool BookGrid::isDateColumn(int column) const
 bool BookGrid::isWholeNumberColumn(int column) const
 {
     return column == 0;
+}
+
+void BookGrid::dropOpenEdit()
+{
+    QWidget *editor = QApplication::focusWidget();
+    while (editor && editor->parentWidget() != viewport())
+        editor = editor->parentWidget();
+    if (isEditing() && editor)
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void BookGrid::clearSelectedCells()

@@ -22,6 +22,8 @@ public:
 
     // True while a cell editor is open.
     bool isEditing() const { return state() == EditingState; }
+    // Closes an open cell editor without writing what it holds.
+    void dropOpenEdit();
 
     void clearSelectedCells();
     void copySelectedCells() const;

@@ -103,6 +103,7 @@ void Tfr_nk_grid::FormCreate()
     sg_nk->verticalHeader()->setDefaultSectionSize(kDefaultRowHeight);
     sg_nk->setTitleRowHeight(kTitleRowHeight);
     sg_nk->setGridModel(m_book);
+    m_editTriggers = sg_nk->editTriggers();
     sg_nk->installEventFilter(this);
     sg_nk->addActions({m_history->undoAction(), m_history->redoAction()});
     sg_nk->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -200,10 +201,12 @@ bool Tfr_nk_grid::sg_nkKeyDown(const QKeyEvent *event)
         {event->key() == Qt::Key_Delete, "Brisanje ćelija", &BookGrid::clearSelectedCells},
     };
     for (const auto &key : keys) {
-        if (key.pressed) {
+        if (!key.pressed)
+            continue;
+        // A read-only book swallows the key: the grid must not act on it either.
+        if (m_editable)
             m_history->record(QString::fromUtf8(key.step), [grid = sg_nk, change = key.change] { (grid->*change)(); });
-            return true;
-        }
+        return true;
     }
     return false;
 }
@@ -250,6 +253,15 @@ void Tfr_nk_grid::bt_brisiClick()
         sg_nk->setCurrentIndex(m_book->index(std::min(row, lastEntryRow()), column));
     }
     sg_nkSelectCell(std::min(row, lastEntryRow()));
+}
+
+void Tfr_nk_grid::setBookEditable(bool editable)
+{
+    m_editable = editable;
+    if (!editable)
+        sg_nk->dropOpenEdit();
+    sg_nk->setEditTriggers(editable ? m_editTriggers : QAbstractItemView::NoEditTriggers);
+    bt_brisi->setEnabled(editable);
 }
 
 void Tfr_nk_grid::selectEntry(int row)

@@ -2,6 +2,7 @@
 
 #include "bookreport.h"
 
+#include <QAbstractItemView>
 #include <QWidget>
 
 struct ColumnMasks;
@@ -46,6 +47,8 @@ public:
     void printReport(const PrintRequest &request, const TitleBlock &title);
     // Makes the entry the current one, as selecting it in the grid does.
     void selectEntry(int row);
+    // A book open read-only is shown, copied and printed, never changed.
+    void setBookEditable(bool editable);
 
     QFrame *pn_top = nullptr;
     CommandGroup *fcButtonGroup1 = nullptr;
@@ -91,4 +94,6 @@ private:
     const ColumnMasks *m_masks;
     // Set while the program moves the current cell without selecting a row.
     bool m_movingQuietly = false;
+    bool m_editable = true;
+    QAbstractItemView::EditTriggers m_editTriggers;
 };

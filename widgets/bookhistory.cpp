@@ -174,6 +174,24 @@ void BookHistory::replay(const GridChanges &changes, bool forward)
     Q_EMIT replayed(changes.firstRow());
 }
 
+void BookHistory::undo()
+{
+    if (!m_readOnly)
+        m_stack.undo();
+}
+
+void BookHistory::redo()
+{
+    if (!m_readOnly)
+        m_stack.redo();
+}
+
+void BookHistory::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    updateActions();
+}
+
 void BookHistory::updateActions()
 {
     const auto label = [](const QString &verb, const QString &step) {
@@ -181,6 +199,6 @@ void BookHistory::updateActions()
     };
     m_undoAction->setText(label(QStringLiteral("Poništi"), m_stack.undoText()));
     m_redoAction->setText(label(QStringLiteral("Ponovi"), m_stack.redoText()));
-    m_undoAction->setEnabled(m_stack.canUndo());
-    m_redoAction->setEnabled(m_stack.canRedo());
+    m_undoAction->setEnabled(!m_readOnly && m_stack.canUndo());
+    m_redoAction->setEnabled(!m_readOnly && m_stack.canRedo());
 }

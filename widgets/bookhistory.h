@@ -37,8 +37,10 @@ public:
     // The book holds changes that were never saved (a recovered copy).
     void markUnsaved() { m_stack.resetClean(); }
 
-    void undo() { m_stack.undo(); }
-    void redo() { m_stack.redo(); }
+    void undo();
+    void redo();
+    // A book open read-only: its history is neither undone nor redone.
+    void setReadOnly(bool readOnly);
     QString undoText() const { return m_stack.undoText(); }
     QString redoText() const { return m_stack.redoText(); }
     int stepCount() const { return m_stack.count(); }
@@ -79,4 +81,5 @@ private:
     QString m_openName;
     int m_depth = 0;
     bool m_replaying = false;
+    bool m_readOnly = false;
 };

@@ -31,8 +31,11 @@ void makeShapedButton(QAbstractButton *button, int pointSize)
                               "QAbstractButton { background-color: %1; color: white; border-radius: 8px;"
                               " border: 2px outset %2; padding: 2px 6px; }"
                               "QAbstractButton:pressed, QAbstractButton:checked { border-style: inset; }"
-                              "QAbstractButton:focus { border: 3px solid %3; }")
-                              .arg(toColor(kProgramBlue).name(), toColor(kProgramBlue).lighter(130).name(), kFocusMark.name()));
+                              "QAbstractButton:focus { border: 3px solid %3; }"
+                              // A command that cannot be used here must look so (a book open read-only).
+                              "QAbstractButton:disabled { background-color: %4; border-color: %4; color: #eef1f6; }")
+                              .arg(toColor(kProgramBlue).name(), toColor(kProgramBlue).lighter(130).name(), kFocusMark.name(),
+                                   QStringLiteral("#a7b3c7")));
 }
 
 void setFocusMark(QAbstractButton *button)

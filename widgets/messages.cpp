@@ -25,6 +25,17 @@ bool askYesNo(QWidget *parent, const QString &text, AnswerByDefault byDefault)
     return box.clickedButton() == yes;
 }
 
+bool askToProceed(QWidget *parent, const QString &text, const QString &proceed)
+{
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text, QMessageBox::NoButton, parent);
+    QPushButton *yes = box.addButton(proceed, QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("Odustani"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
 SaveAnswer askToSaveChangedBook(QWidget *parent)
 {
     return askToSaveChanges(parent, QStringLiteral("Knjiga je promijenjena. Spremiti promjene?"));

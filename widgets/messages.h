@@ -14,6 +14,10 @@ enum class AnswerByDefault { Yes, No };
 // A question with Da / Ne; true for Da. Enter gives the default answer, Esc "Ne".
 bool askYesNo(QWidget *parent, const QString &text, AnswerByDefault byDefault = AnswerByDefault::Yes);
 
+// A question with the given button (the default) and "Odustani" (Esc);
+// true for the given button.
+bool askToProceed(QWidget *parent, const QString &text, const QString &proceed);
+
 enum class SaveAnswer { Save, Drop, Cancel };
 
 // The question with Da / Ne / Odustani; Enter gives "Da", Esc "Odustani".

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bookgrid.h"
 #include "combos.h"
 #include "program.h"
 #include "windowsupport.h"
@@ -56,4 +57,25 @@ inline void addEntry(Program &program, const QString &partner)
 {
     program.entry.findChild<QLineEdit *>("p_roba_3")->setText(partner);
     QTest::mouseClick(program.entry.bt_dodaj, Qt::LeftButton);
+}
+
+inline void selectCell(Program &program, int row, int column)
+{
+    program.bookView.sg_nk->setFocus();
+    program.bookView.sg_nk->setCurrentIndex(program.book.index(row, column));
+}
+
+inline QWidget *focusIn(QWidget *window)
+{
+    QWidget *focused = QApplication::focusWidget();
+    return focused && focused->window() == window ? focused : window;
+}
+
+// The keys as the user presses them: into whatever has the focus in the window.
+inline void press(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        qFatal("the window never became active");
+    QTest::keyClick(focusIn(window), key, modifiers);
 }

@@ -21,27 +21,6 @@ const QByteArray kSavedBook =
 
 using Command = std::function<void(Program &)>;
 
-void selectCell(Program &program, int row, int column)
-{
-    program.bookView.sg_nk->setFocus();
-    program.bookView.sg_nk->setCurrentIndex(program.book.index(row, column));
-}
-
-QWidget *focusIn(QWidget *window)
-{
-    QWidget *focused = QApplication::focusWidget();
-    return focused && focused->window() == window ? focused : window;
-}
-
-// The keys as the user presses them: into whatever has the focus in the window.
-void press(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers)
-{
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window))
-        qFatal("the window never became active");
-    QTest::keyClick(focusIn(window), key, modifiers);
-}
-
 void undoIn(QWidget *window)
 {
     press(window, Qt::Key_Z, Qt::ControlModifier);

@@ -121,6 +121,8 @@ void TestRecovery::aKilledRunsChangesAreOfferedAtTheNextStart()
     QVERIFY(!QFile::exists(goodsCopyPath(program)));
 }
 
+// Left by a run killed after its save: the book holds all of it. (A copy with
+// other rows is offered even when older: another computer may have saved.)
 void TestRecovery::aCopyOlderThanTheBookGoesWithoutAQuestion()
 {
     TempDataHome home;
@@ -130,7 +132,7 @@ void TestRecovery::aCopyOlderThanTheBookGoesWithoutAQuestion()
     openGoodsBook(program);
     QTest::mouseClick(program.entry.bt_spremi, Qt::LeftButton);
     QVERIFY(QDir().mkpath(program.entry.folders().recoveryFolder()));
-    writeFile(goodsCopyPath(program), "14,2\r\n0,1,1\r\n3,1,Stari\r\n");
+    writeFile(goodsCopyPath(program), fileBytes(goodsBookPath(program)));
     QFile copy(goodsCopyPath(program));
     QVERIFY(copy.open(QIODevice::ReadWrite));
     QVERIFY(copy.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));

@@ -44,8 +44,8 @@ class TestRecoveryCopy : public QObject {
 
 private Q_SLOTS:
     void init();
-    void aCopyIsOfferedUnlessTheBookIsNewer_data();
-    void aCopyIsOfferedUnlessTheBookIsNewer();
+    void aCopyIsOfferedUnlessTheBookIsNewerWithItsRows_data();
+    void aCopyIsOfferedUnlessTheBookIsNewerWithItsRows();
     void theQuestionNamesWhenTheCopyWasWritten();
     void loadingACopyReplacesTheWholeGrid();
     void aChangeIsWrittenAfterADelayAsACellFile();
@@ -64,29 +64,34 @@ void TestRecoveryCopy::init()
     m_dir = std::make_unique<QTemporaryDir>();
 }
 
-void TestRecoveryCopy::aCopyIsOfferedUnlessTheBookIsNewer_data()
+void TestRecoveryCopy::aCopyIsOfferedUnlessTheBookIsNewerWithItsRows_data()
 {
     QTest::addColumn<bool>("copyExists");
     QTest::addColumn<QDateTime>("bookWritten");
+    QTest::addColumn<QByteArray>("bookBytes");
     QTest::addColumn<int>("state");
 
-    QTest::newRow("no copy") << false << kLater << int(LeftBehindCopy::None);
-    QTest::newRow("no book file") << true << QDateTime() << int(LeftBehindCopy::Offered);
-    QTest::newRow("book older") << true << kEarlier.addSecs(-60) << int(LeftBehindCopy::Offered);
-    QTest::newRow("book newer") << true << kLater << int(LeftBehindCopy::Stale);
+    QTest::newRow("no copy") << false << kLater << kTwoEntriesBytes << int(LeftBehindCopy::None);
+    QTest::newRow("no book file") << true << QDateTime() << QByteArray() << int(LeftBehindCopy::Offered);
+    QTest::newRow("book older") << true << kEarlier.addSecs(-60) << kTwoEntriesBytes << int(LeftBehindCopy::Offered);
+    QTest::newRow("book newer") << true << kLater << kTwoEntriesBytes << int(LeftBehindCopy::Stale);
+    // Saved later by another computer, which took the book over.
+    QTest::newRow("book newer, other rows") << true << kLater << QByteArray("14,2\r\n0,1,1\r\n3,1,Tuđi\r\n")
+                                            << int(LeftBehindCopy::Offered);
 }
 
-void TestRecoveryCopy::aCopyIsOfferedUnlessTheBookIsNewer()
+void TestRecoveryCopy::aCopyIsOfferedUnlessTheBookIsNewerWithItsRows()
 {
     QFETCH(bool, copyExists);
     QFETCH(QDateTime, bookWritten);
+    QFETCH(QByteArray, bookBytes);
     QFETCH(int, state);
     const QString copy = m_dir->filePath(QStringLiteral("copy.txt"));
     const QString book = m_dir->filePath(QStringLiteral("book.txt"));
     if (copyExists)
         writeFile(copy, kTwoEntriesBytes, kEarlier);
     if (bookWritten.isValid())
-        writeFile(book, kTwoEntriesBytes, bookWritten);
+        writeFile(book, bookBytes, bookWritten);
 
     const LeftBehindCopy found = leftBehindCopy(copy, book);
     QCOMPARE(int(found.state), state);

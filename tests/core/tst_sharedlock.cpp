@@ -38,6 +38,7 @@ private Q_SLOTS:
     void aGoneProcessOfThisComputerLeavesNoLock();
     void aLiveHolderNeverGrowsStale();
     void aTakenOverHolderIsToldItLostTheLock();
+    void aHolderLearnsOfATakeOverWhenItAsks();
     void anEmptyMountPointGetsNothing();
     void aSambaShareHonoursTheLockAndLosesItWhenItGoes();
 
@@ -155,8 +156,26 @@ void TestSharedLock::aTakenOverHolderIsToldItLostTheLock()
     QCOMPARE(other.takeOver(), SharedLock::Result::Taken);
     QVERIFY(lost.wait(5000));
     QVERIFY(!holder.isHeld());
+    QVERIFY(!holder.confirm());
     holder.release();
     QVERIFY2(QFile::exists(lockPath()), "the one who lost must not remove the new holder's lock");
+}
+
+// A save asks before it writes, not at the next refresh: the lock may have
+// been taken over while this computer slept.
+void TestSharedLock::aHolderLearnsOfATakeOverWhenItAsks()
+{
+    qputenv("NK_BRAVA_MS", "600000");
+    SharedLock holder(lockPath());
+    QCOMPARE(holder.take(), SharedLock::Result::Taken);
+    QVERIFY(holder.confirm());
+    QSignalSpy lost(&holder, &SharedLock::lost);
+    SharedLock other(lockPath());
+    QCOMPARE(other.takeOver(), SharedLock::Result::Taken);
+    QVERIFY(!holder.confirm());
+    QCOMPARE(lost.count(), 1);
+    QVERIFY(!holder.isHeld());
+    QVERIFY(other.confirm());
 }
 
 void TestSharedLock::anEmptyMountPointGetsNothing()
