@@ -2,6 +2,7 @@
 
 #include "archivecheck.h"
 #include "archiveprogress.h"
+#include "booklocks.h"
 #include "companynumbers.h"
 #include "filewrite.h"
 #include "foldertree.h"
@@ -593,6 +594,14 @@ RestoreOutcome checkedBeforeRestore(const AppFolders &folders, const QString &ar
     return outcome;
 }
 
+QStringList plannedPaths(const RestorePlan &plan)
+{
+    QStringList paths;
+    for (const PlannedFile &file : plan.files)
+        paths << file.path;
+    return paths;
+}
+
 RestoreOutcome restore(const AppFolders &folders, const QString &archivePath, RestoreJob job, ArchiveProgress *progress)
 {
     const QString dataFolder = folders.dataFolder();
@@ -615,6 +624,12 @@ RestoreOutcome restore(const AppFolders &folders, const QString &archivePath, Re
     RestorePlan plan = planRestore(check.entries);
     refuseDeepPaths(plan, check.entries, workFolder + QStringLiteral("/Vracanje-XXXXXX/"));
     outcome.refused = plan.refused;
+    BookLocks locks;
+    outcome.booksInUse = locks.takeAll(folders, plannedPaths(plan));
+    if (!outcome.booksInUse.isEmpty()) {
+        outcome.status = Status::BooksInUse;
+        return outcome;
+    }
     const qint64 staging = plan.bytes + kBlock * plan.files.size();
     const qint64 safetyCopy =
         archivedBytes(dataFolder) + kZipOverheadPerFile * (archivedFiles(dataFolder).size() + 1);
@@ -740,6 +755,11 @@ QString restoreMessage(const RestoreOutcome &outcome, const QString &archivePath
                + nothingChanged + libraryText(outcome.error);
     case Status::Cancelled:
         return QStringLiteral("Vraćanje je prekinuto. Ništa nije promijenjeno.");
+    case Status::BooksInUse:
+        return QStringLiteral("Vraćanje nije provedeno jer su ove knjige otvorene za uređivanje u drugom programu, "
+                              "koji bi vraćene knjige pri spremanju prebrisao:\n")
+               + outcome.booksInUse.join(QLatin1Char('\n'))
+               + QStringLiteral("\nNeka ih zatvore pa ponovite vraćanje. Ništa nije promijenjeno.");
     case Status::Incomplete:
         text = QStringLiteral("Vraćanje nije dovršeno: ove datoteke nisu vraćene i ostale su kakve su bile:\n");
         for (const RestoreOutcome::FailedFile &failed : outcome.failed)

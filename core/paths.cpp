@@ -55,7 +55,7 @@ QString AppFolders::recoveryFolder() const
 
 QString AppFolders::lockFolder() const
 {
-    return dataFolder() + QStringLiteral("/.brave");
+    return dataFolder() + QLatin1Char('/') + QLatin1String(kLockFolderName);
 }
 
 QString AppFolders::registerPath() const
