@@ -96,7 +96,8 @@ Tfr_drustva::Tfr_drustva(const AppFolders &folders, QWidget *parent)
     layout->addWidget(lb_brava);
     layout->addWidget(sg_drustva, 1);
 
-    m_retry.setInterval(lockTimes().refresh);
+    // The one who waits sees the register free within moments of its closing.
+    m_retry.setInterval(std::min<std::chrono::milliseconds>(lockTimes().refresh, std::chrono::seconds(2)));
     connect(&m_retry, &QTimer::timeout, this, &Tfr_drustva::retryRegisterLock);
     connect(&m_lock, &SharedLock::lost, this, [this] {
         showReadOnly(QStringLiteral("Popis društava više se ne može spremiti: uređivanje je preuzelo drugo računalo "
