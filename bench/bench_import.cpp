@@ -56,8 +56,9 @@ int main(int argc, char **argv)
         }));
         return timeMs([&] {
             ClientTables tables;
+            ChosenMarks marks;
             QString error;
-            if (!loadClientTables(kind, dir.path(), tables, error) || !buildImportedRows(kind, tables, QDate(), 14, error))
+            if (!loadClientTables(kind, dir.path(), tables, error) || !buildImportedRows(kind, tables, QDate(), marks, 14, error))
                 qFatal("%s", qPrintable(error));
         });
     });

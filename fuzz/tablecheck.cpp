@@ -2,6 +2,8 @@
 
 #include "tablefile.h"
 
+#include <algorithm>
+
 namespace {
 
 // Every cell inside the counts is read, so that the sanitizers see any cell
@@ -20,6 +22,22 @@ QString checkCells(const SheetTable &table)
     return characters < 0 ? QStringLiteral("a negative size") : QString();
 }
 
+// A CSV's rows are named by the lines they begin on: each below the one
+// before, and none past the text's last line.
+QString checkLines(const SheetTable &table, QByteArrayView text)
+{
+    // CR LF counted twice: a bound, not the count.
+    const qsizetype lines = std::count(text.begin(), text.end(), '\n') + std::count(text.begin(), text.end(), '\r') + 1;
+    int previous = 0;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const int line = table.sheetRow(row);
+        if (line <= previous || line > lines)
+            return QStringLiteral("row %1 named by line %2 after line %3").arg(row).arg(line).arg(previous);
+        previous = line;
+    }
+    return {};
+}
+
 } // namespace
 
 // A client's CSV or HTML text: read whole or refused with a reason, by both
@@ -36,6 +54,9 @@ QString checkTextTable(QByteArrayView input)
         }
         if (const QString broken = checkCells(table); !broken.isEmpty())
             return broken;
+        if (read == readCsvTable)
+            if (const QString broken = checkLines(table, input); !broken.isEmpty())
+                return broken;
     }
     static_cast<void>(tableFormatOf(input));
     return {};

@@ -209,12 +209,14 @@ bool hasHeading(const SheetTable &table, int columns, int column, const QString 
     return table.columnCount() == columns && table.rowCount() > 0 && table.text(column, 0) == heading;
 }
 
-TableMapping withEntryDate(TableMapping mapping, const QDate &entryDate)
+TableMapping withChoices(TableMapping mapping, const QDate &entryDate, const ChosenMarks &marks)
 {
     for (ColumnMapping &column : mapping.columns)
         for (FieldSource &part : column.parts)
             if (part.kind == FieldSource::Fixed)
                 part.text = dateText(entryDate);
+    mapping.decimalMarks = marks.documents;
+    mapping.lines->decimalMarks = marks.payments;
     return mapping;
 }
 
@@ -327,10 +329,16 @@ QString shapeMessage(const ImportKind &kind, const QString &folder, const Client
 }
 
 std::optional<MappedRows> buildImportedRows(const ImportKind &kind, const ClientTables &tables, const QDate &entryDate,
-                                            int bookColumns, QString &error)
+                                            ChosenMarks &marks, int bookColumns, QString &error)
 {
-    MappedRows built = mapTable(withEntryDate(kind.mapping, entryDate), tables.documents, QStringList(bookColumns),
+    MappedRows built = mapTable(withChoices(kind.mapping, entryDate, marks), tables.documents, QStringList(bookColumns),
                                 &tables.payments);
+    marks.documentsToAsk = built.ambiguousMarkColumns;
+    marks.paymentsToAsk = built.ambiguousLineMarkColumns;
+    error.clear();
+    // Until then a column is read by a guess: no cell of it is judged yet.
+    if (!marks.documentsToAsk.isEmpty() || !marks.paymentsToAsk.isEmpty())
+        return std::nullopt;
     if (built.problems.isEmpty())
         return built;
     error = cellMessage(kind.mapping, tables, built.problems.first());

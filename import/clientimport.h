@@ -56,11 +56,22 @@ bool loadClientTables(const ImportKind &kind, const QString &folder, ClientTable
 bool hasExpectedShape(const ImportKind &kind, const ClientTables &tables);
 QString shapeMessage(const ImportKind &kind, const QString &folder, const ClientTables &tables);
 
-// The book rows of the documents, running numbers not yet given. Nothing
-// when an amount is not a number or a date not a date, with error naming the
-// table, the row and the text.
+// The decimal marks the user chose for amount columns whose texts do not
+// tell ("," or ".", by table column), and the columns still to be asked.
+struct ChosenMarks {
+    QMap<int, QString> documents;
+    QMap<int, QString> payments;
+    QList<int> documentsToAsk;
+    QList<int> paymentsToAsk;
+};
+
+// The book rows of the documents, running numbers not yet given, each amount
+// column read with the one decimal mark its texts, or the user, tell. Nothing
+// while a column's mark must still be asked (error empty, the columns in
+// documentsToAsk and paymentsToAsk), or when an amount is not a number or a
+// date not a date, with error naming the table, the row and the text.
 std::optional<MappedRows> buildImportedRows(const ImportKind &kind, const ClientTables &tables, const QDate &entryDate,
-                                            int bookColumns, QString &error);
+                                            ChosenMarks &marks, int bookColumns, QString &error);
 
 // The rows whose documents already stand in the book, by their keys whole
 // (a key may hold "; " itself), and those keys, each once.

@@ -8,6 +8,7 @@ void MappedRowsModel::setRows(const QStringList &titles, const MappedRows &rows)
     beginResetModel();
     m_titles = titles;
     m_rows = rows.rows;
+    m_sheetRows = rows.sheetRows;
     m_problems.clear();
     for (const CellProblem &problem : rows.problems) {
         Marked &marked = m_problems[{problem.row, problem.column}];
@@ -54,7 +55,8 @@ QVariant MappedRowsModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (role != Qt::DisplayRole)
         return {};
+    // Each row by the table's row it comes from, as the problems name it.
     if (orientation == Qt::Vertical)
-        return section + 1;
+        return m_sheetRows.value(section);
     return m_titles.value(section);
 }

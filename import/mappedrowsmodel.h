@@ -24,6 +24,7 @@ public:
 private:
     QStringList m_titles;
     CellRows m_rows;
+    QList<int> m_sheetRows;
     struct Marked {
         QString shown; // the text that could not be read
         QString why;

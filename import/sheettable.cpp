@@ -5,7 +5,7 @@
 
 QString SheetTable::sheetCellName(int column, int row) const
 {
-    return cellName(m_firstSheetColumn + column, m_firstSheetRow + row);
+    return cellName(m_firstSheetColumn + column, sheetRow(row) - 1);
 }
 
 QString SheetTable::sheetColumnName(int column) const
@@ -48,6 +48,8 @@ SheetTable SheetTable::usedRange() const
     }
     SheetTable table = std::move(used).table();
     table.m_firstSheetRow = m_firstSheetRow + firstRow;
+    if (!m_rowLines.isEmpty())
+        table.m_rowLines = m_rowLines.mid(firstRow, lastRow - firstRow + 1);
     table.m_firstSheetColumn = m_firstSheetColumn + firstColumn;
     return table;
 }
@@ -59,6 +61,12 @@ void SheetTableBuilder::addCell(QStringView text, CellKind kind)
     m_table.m_kinds << kind;
     ++m_width;
     m_rowHasText = m_rowHasText || !text.isEmpty();
+}
+
+void SheetTableBuilder::endRow(int firstLine)
+{
+    m_table.m_rowLines << firstLine;
+    endRow();
 }
 
 void SheetTableBuilder::endRow()
@@ -82,6 +90,8 @@ SheetTable SheetTableBuilder::table() &&
     table.m_ends.resize(cells);
     table.m_kinds.resize(cells);
     table.m_chars.truncate(cells == 0 ? 0 : table.m_ends.last());
+    if (!table.m_rowLines.isEmpty())
+        table.m_rowLines.resize(m_filledRows);
     table.m_rows = int(m_filledRows);
     table.m_columns = m_filledWidest;
     if (cells == qsizetype(table.m_rows) * table.m_columns)

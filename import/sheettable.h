@@ -47,8 +47,9 @@ public:
     SheetTable usedRange() const;
 
     // The worksheet row (counted from 1, as the spreadsheet shows it) of a
-    // table row.
-    int sheetRow(int row) const { return m_firstSheetRow + row + 1; }
+    // table row; for a text table the line its row begins on, as an editor
+    // counts them, blank lines and a quoted field's line breaks included.
+    int sheetRow(int row) const { return m_rowLines.isEmpty() ? m_firstSheetRow + row + 1 : m_rowLines[row]; }
     void setFirstSheetRow(int row) { m_firstSheetRow = row; }
     void setFirstSheetColumn(int column) { m_firstSheetColumn = column; }
     // The cell's name in the worksheet ("F4"), and its column's ("F").
@@ -72,6 +73,8 @@ private:
     // it ends.
     QList<quint32> m_ends;
     QList<CellKind> m_kinds;
+    // A text table's first line of each row; empty for a worksheet.
+    QList<int> m_rowLines;
 };
 
 // Makes a table row after row, cell after cell. Rows shorter than the widest
@@ -83,6 +86,8 @@ public:
     void reserveText(qsizetype characters) { m_table.m_chars.reserve(characters); }
     void addCell(QStringView text, CellKind kind = CellKind::Text);
     void endRow();
+    // Ends a row of a text table, which began on this line of its file.
+    void endRow(int firstLine);
     // The cells of the table so far, every row as wide as the widest, the
     // row begun included: what a reader checks against its limit.
     qint64 cellCount() const

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -27,11 +28,6 @@ const QByteArray kUtf16BeBom = QByteArray::fromHex("FEFF");
 // Old DOS programs end a text with Ctrl-Z.
 constexpr char kDosEnd = '\x1a';
 
-// The line of a place in the text, counted from 1 as an editor shows it.
-qsizetype lineOf(QByteArrayView bytes, qsizetype at)
-{
-    return std::count(bytes.begin(), bytes.begin() + at, '\n') + 1;
-}
 
 uint codeAt(QStringView text, qsizetype at)
 {
@@ -51,7 +47,7 @@ bool noControlCharacters(Text text, QString &reason)
     qsizetype line = 1;
     for (qsizetype at = 0; at < text.size(); ++at) {
         const uint code = codeAt(text, at);
-        if (code == '\n') {
+        if (code == '\n' || (code == '\r' && (at + 1 == text.size() || codeAt(text, at + 1) != '\n'))) {
             ++line;
         } else if (code < 0x20 && code != '\t' && code != '\r') {
             reason = QStringLiteral("redak %1 sadrži kontrolni znak (kod %2), kakav nema tekst u kodu UTF-8 ni "
@@ -125,6 +121,38 @@ Utf8Scan scanUtf8(QByteArrayView bytes)
     return scan;
 }
 
+// The line breaks of a text as an editor counts them: LF, CR LF, and the
+// old Macintosh's lone CR.
+int lineBreaks(QByteArrayView bytes)
+{
+    int breaks = 0;
+    for (qsizetype at = 0; at < bytes.size(); ++at)
+        breaks += bytes[at] == '\n' || (bytes[at] == '\r' && (at + 1 == bytes.size() || bytes[at + 1] != '\n'));
+    return breaks;
+}
+
+// The line of a place in the text, counted from 1 as an editor shows it.
+qsizetype lineOf(QByteArrayView bytes, qsizetype at)
+{
+    return lineBreaks(bytes.first(at)) + 1;
+}
+
+// Where the next piece of text for the CSV parser ends: after the next line
+// break, so that each field is known to end on the line being parsed, or at
+// most `most` bytes on.
+qsizetype pieceEnd(QByteArrayView bytes, qsizetype from, qsizetype most)
+{
+    const qsizetype limit = std::min(bytes.size(), from + most);
+    // memchr rather than a loop: this is the one pass over every byte.
+    const auto *lf = static_cast<const char *>(std::memchr(bytes.data() + from, '\n', size_t(limit - from)));
+    const qsizetype end = lf ? lf - bytes.data() + 1 : limit;
+    const auto *cr = static_cast<const char *>(std::memchr(bytes.data() + from, '\r', size_t(end - from)));
+    if (!cr)
+        return end;
+    const qsizetype at = cr - bytes.data();
+    return at + 1 < bytes.size() && bytes[at + 1] == '\n' ? at + 2 : at + 1;
+}
+
 // Most fields hold no line break and pass without the three replacements.
 QString lineBreaksAsCells(QString text)
 {
@@ -191,14 +219,23 @@ public:
     {
         if (m_tooLarge)
             return;
+        // A row's first field ends on the line being parsed: the row began
+        // as many lines before as the field holds line breaks.
+        if (!m_rowBegun) {
+            m_rowLine = m_line - lineBreaks(bytes);
+            m_rowBegun = true;
+        }
         m_builder.addCell(bytes.isEmpty() ? QStringView() : decoded(bytes));
         m_tooLarge = !cellCountFits(m_builder.cellCount(), m_fileSize);
     }
     void endRow()
     {
         if (!m_tooLarge)
-            m_builder.endRow();
+            m_builder.endRow(m_rowBegun ? m_rowLine : m_line);
+        m_rowBegun = false;
     }
+    // The text handed to the parser next stands on the following line.
+    void nextLine() { ++m_line; }
     bool isTooLarge() const { return m_tooLarge; }
     SheetTable table() && { return std::move(m_builder).table(); }
 
@@ -220,6 +257,9 @@ private:
     bool m_utf8;
     qint64 m_fileSize;
     bool m_tooLarge = false;
+    int m_line = 1;
+    int m_rowLine = 1;
+    bool m_rowBegun = false;
     SheetTableBuilder m_builder;
     // One field's text at a time, its room kept from field to field.
     QString m_field;
@@ -427,16 +467,20 @@ bool readCsvTable(QByteArrayView bytes, SheetTable &table, QString &reason)
     csv_set_delim(&parser.parser, static_cast<unsigned char>(csvSeparator(body)));
     csv_set_space_func(&parser.parser, isCsvSpace);
     CsvTable read(bom || isUtf8(body), bytes.size());
-    // In slices, so that a table past the limit is refused as soon as it
-    // passes it rather than after the whole file.
+    // Line by line, so that every row knows its line; a long line in slices,
+    // so that a table past the limit is refused as soon as it passes it
+    // rather than after the whole file.
     constexpr qsizetype kSlice = 1 << 16;
-    for (qsizetype from = 0; from < body.size() && !read.isTooLarge(); from += kSlice) {
-        const QByteArrayView slice = body.sliced(from, std::min(kSlice, body.size() - from));
-        if (csv_parse(&parser.parser, slice.data(), size_t(slice.size()), csvField, csvRowEnd, &read)
-            != size_t(slice.size())) {
+    for (qsizetype from = 0; from < body.size() && !read.isTooLarge();) {
+        const qsizetype to = pieceEnd(body, from, kSlice);
+        const QByteArrayView piece = body.sliced(from, to - from);
+        if (csv_parse(&parser.parser, piece.data(), size_t(piece.size()), csvField, csvRowEnd, &read) != size_t(piece.size())) {
             reason = QStringLiteral("nije ispravna CSV tablica");
             return false;
         }
+        if (piece.back() == '\n' || piece.back() == '\r')
+            read.nextLine();
+        from = to;
     }
     if (!read.isTooLarge() && csv_fini(&parser.parser, csvField, csvRowEnd, &read) != 0) {
         reason = QStringLiteral("nije ispravna CSV tablica");

@@ -43,7 +43,8 @@ QString decodeClientText(QByteArrayView bytes);
 
 // A CSV or TXT text: the separator found among ";", "," and tab, RFC 4180
 // quotes (a quoted field may hold separators and line breaks, which become
-// CR LF as in book cells).
+// CR LF as in book cells). Each row keeps the line it begins on, so that
+// messages name the line an editor shows.
 bool readCsvTable(QByteArrayView bytes, SheetTable &table, QString &reason);
 
 // The first <table> of an HTML text: one table row per <tr>, one cell per

@@ -277,7 +277,7 @@ public:
         }
         case Input::Amount:
         case Input::Number: {
-            const QStringView code = input == Input::Amount ? currency(source, row) : QStringView();
+            const QStringView code = input == Input::Amount ? oneLine(currency(source, row)) : QStringView();
             const bool currencyPlace = m_keepEmptyParts && input == Input::Amount && source.currencyKind != FieldSource::None;
             const std::optional<QStringView> currency =
                 !code.isEmpty() || currencyPlace ? std::optional<QStringView>(code) : std::nullopt;
@@ -324,6 +324,17 @@ private:
                                  : source.currencyKind == FieldSource::Fixed ? QStringView(source.currencyText)
                                                                              : QStringView();
         return code.trimmed();
+    }
+
+    // A currency code stands on the amount's line: a cell's tabs and line
+    // breaks become blanks.
+    QStringView oneLine(QStringView code)
+    {
+        if (!hasControlCharacter(code))
+            return code;
+        m_code = code.toString();
+        std::replace_if(m_code.begin(), m_code.end(), [](QChar c) { return c.unicode() < 0x20; }, QChar(u' '));
+        return m_code;
     }
 
     // Chosen or detected once per column, then asked for every cell. A
@@ -393,6 +404,7 @@ private:
     std::vector<std::optional<ColumnDates>> m_dates;
     std::vector<std::optional<QChar>> m_marks;
     QString m_written;
+    QString m_code;
     MappedRows &m_out;
     QList<int> &m_ambiguous;
     QList<int> &m_ambiguousMarks;
@@ -671,6 +683,7 @@ MappedRows mapTable(const TableMapping &mapping, const SheetTable &table, const 
         if (!rowHasValue(table, row))
             continue;
         out.rows.appendRow();
+        out.sheetRows << table.sheetRow(row);
         if (out.keyBookColumn >= 0)
             out.keys << key.toString();
         const qsizetype bookRow = out.rows.size() - 1;

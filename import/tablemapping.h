@@ -124,6 +124,9 @@ struct ChangedLetters {
 // already the code page's; or every cell that could not be read.
 struct MappedRows {
     CellRows rows;
+    // The table row each comes from, as the spreadsheet numbers it (a text
+    // table's line).
+    QList<int> sheetRows;
     QList<CellProblem> problems;
     // Columns whose dates can be read in several formats, not chosen yet;
     // of the table and of the second table.

@@ -1,6 +1,7 @@
 #include "tfr_karbunica.h"
 
 #include "bookhistory.h"
+#include "columnquestions.h"
 #include "importappend.h"
 
 #include "importsettings.h"
@@ -188,8 +189,9 @@ void Tfr_karbunica::otvoriExcel(int bookKind)
             m_tablesUnreadable = true;
         }
     }
-    // The last folder's tables never reach another book.
+    // The last folder's tables never reach another book, nor its answers.
     m_tables = loaded;
+    m_marks = ChosenMarks();
     m_documentsModel->setTable(m_tables.documents);
     m_paymentsModel->setTable(m_tables.payments);
 }
@@ -272,7 +274,12 @@ void Tfr_karbunica::UvozUslugeUvoz()
 void Tfr_karbunica::importDocuments(const ImportKind &kind)
 {
     QString error;
-    const std::optional<MappedRows> built = buildImportedRows(kind, m_tables, dt_unos->date(), m_book->columnCount(), error);
+    std::optional<MappedRows> built = buildImportedRows(kind, m_tables, dt_unos->date(), m_marks, m_book->columnCount(), error);
+    while (!built && error.isEmpty()) {
+        if (!askDecimalMarks(kind))
+            return;
+        built = buildImportedRows(kind, m_tables, dt_unos->date(), m_marks, m_book->columnCount(), error);
+    }
     if (!built) {
         showMessage(this, error);
         return;
@@ -282,4 +289,23 @@ void Tfr_karbunica::importDocuments(const ImportKind &kind)
         return;
     Q_EMIT rowsImported();
     showMessage(this, QStringLiteral("Broj uvezenih redova: %1").arg(appended));
+}
+
+// One question for each amount column whose texts do not tell their decimal
+// mark; false, with nothing imported, when the user cancels.
+bool Tfr_karbunica::askDecimalMarks(const ImportKind &kind)
+{
+    const auto ask = [this](const QList<int> &columns, const SheetTable &table, const QString &name, int headingRows,
+                            QMap<int, QString> &marks) {
+        for (const int column : columns) {
+            const std::optional<QString> mark = askDecimalMark(this, table, name, column, headingRows);
+            if (!mark)
+                return false;
+            marks.insert(column, *mark);
+        }
+        return true;
+    };
+    return ask(m_marks.documentsToAsk, m_tables.documents, m_tables.documentFile, kind.mapping.headingRows, m_marks.documents)
+           && ask(m_marks.paymentsToAsk, m_tables.payments, m_tables.paymentFile, kind.mapping.lines->headingRows,
+                  m_marks.payments);
 }

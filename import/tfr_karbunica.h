@@ -72,6 +72,7 @@ private:
     void setLight(bool green);
     void showCounts();
     void importDocuments(const ImportKind &kind);
+    bool askDecimalMarks(const ImportKind &kind);
     QString folder() const;
 
     TextGridModel *m_book;
@@ -79,6 +80,8 @@ private:
     QString m_settingsPath;
     int m_bookKind = -1;
     ClientTables m_tables;
+    // Asked once for the tables loaded.
+    ChosenMarks m_marks;
     SheetTableModel *m_documentsModel = nullptr;
     SheetTableModel *m_paymentsModel = nullptr;
     bool m_green = false;

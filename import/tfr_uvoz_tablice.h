@@ -102,7 +102,8 @@ private:
     void prikaziStanje();
     void fitTitleHeight();
     void askDateFormats(const QList<int> &columns, const SheetTable &table, int headingRows, QMap<int, QString> &formats);
-    void askDecimalMarks(const QList<int> &columns, const SheetTable &table, int headingRows, QMap<int, QString> &marks);
+    void askDecimalMarks(const QList<int> &columns, const SheetTable &table, const QString &tableName, int headingRows,
+                         QMap<int, QString> &marks);
     QStringList bookTitles() const;
     QString chooseFile(const QString &current);
 

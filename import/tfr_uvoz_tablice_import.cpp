@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -123,10 +124,12 @@ void Tfr_uvoz_tablice::prikaziRezultat()
     if (!m_result.ambiguousDateColumns.isEmpty() || !m_result.ambiguousLineDateColumns.isEmpty()
         || !m_result.ambiguousMarkColumns.isEmpty() || !m_result.ambiguousLineMarkColumns.isEmpty()) {
         askDateFormats(m_result.ambiguousDateColumns, m_table, mapping.headingRows, m_dateFormats);
-        askDecimalMarks(m_result.ambiguousMarkColumns, m_table, mapping.headingRows, m_decimalMarks);
+        askDecimalMarks(m_result.ambiguousMarkColumns, m_table, QFileInfo(m_path).fileName(), mapping.headingRows,
+                        m_decimalMarks);
         if (mapping.lines) {
             askDateFormats(m_result.ambiguousLineDateColumns, m_second, mapping.lines->headingRows, m_lineDateFormats);
-            askDecimalMarks(m_result.ambiguousLineMarkColumns, m_second, mapping.lines->headingRows, m_lineDecimalMarks);
+            askDecimalMarks(m_result.ambiguousLineMarkColumns, m_second, QFileInfo(ed_tablica2->text()).fileName(),
+                            mapping.lines->headingRows, m_lineDecimalMarks);
         }
         mapping = currentMapping();
         m_result = mapTable(mapping, m_table, titles, &m_second);

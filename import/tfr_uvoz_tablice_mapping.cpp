@@ -1,6 +1,6 @@
 #include "tfr_uvoz_tablice.h"
 
-#include "amounttext.h"
+#include "columnquestions.h"
 #include "messages.h"
 #include "savedmappings.h"
 
@@ -244,27 +244,12 @@ void Tfr_uvoz_tablice::askDateFormats(const QList<int> &columns, const SheetTabl
     }
 }
 
-// Asked once per column, naming a text of it that either mark would read.
-void Tfr_uvoz_tablice::askDecimalMarks(const QList<int> &columns, const SheetTable &table, int headingRows,
-                                       QMap<int, QString> &marks)
+// Asked once per column; a cancelled question leaves the comma, the first answer.
+void Tfr_uvoz_tablice::askDecimalMarks(const QList<int> &columns, const SheetTable &table, const QString &tableName,
+                                       int headingRows, QMap<int, QString> &marks)
 {
-    for (const int column : columns) {
-        const QString example = columnDecimalMark(table, column, headingRows).example;
-        const auto reading = [&](QChar mark) {
-            QString amount;
-            return appendAmount(amount, example, std::nullopt, mark) ? amount : QStringLiteral("nije iznos");
-        };
-        const QStringList shown{
-            QStringLiteral("zarez: \"%1\" je %2").arg(example, reading(u',')),
-            QStringLiteral("točka: \"%1\" je %2").arg(example, reading(u'.')),
-        };
-        bool chosen = false;
-        const QString answer = QInputDialog::getItem(
-            this, QStringLiteral("Decimalni znak"),
-            QStringLiteral("Iznosi stupca %1 ne pokazuju koji je znak decimalni. Koji je?").arg(table.sheetColumnName(column)),
-            shown, 0, false, &chosen);
-        marks.insert(column, shown.indexOf(answer) == 1 ? QStringLiteral(".") : QStringLiteral(","));
-    }
+    for (const int column : columns)
+        marks.insert(column, askDecimalMark(this, table, tableName, column, headingRows).value_or(QStringLiteral(",")));
 }
 
 void Tfr_uvoz_tablice::bt_spremi_mapiranjeClick()

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -76,6 +77,40 @@ private:
     }
 
     QStringList m_paths;
+    QTimer m_timer;
+};
+
+// Answers the list questions a test provokes: notes each text and picks the
+// item that begins with the next answer given, or cancels when none is left.
+class ItemQuestionAnswerer : public QObject {
+public:
+    explicit ItemQuestionAnswerer(QStringList answers) : m_answers(std::move(answers))
+    {
+        connect(&m_timer, &QTimer::timeout, this, &ItemQuestionAnswerer::answer);
+        m_timer.start(5);
+    }
+
+    QStringList texts;
+
+private:
+    void answer()
+    {
+        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        texts << dialog->labelText();
+        if (m_answers.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        const QString beginning = m_answers.takeFirst();
+        for (const QString &item : dialog->comboBoxItems())
+            if (item.startsWith(beginning))
+                dialog->setTextValue(item);
+        dialog->accept();
+    }
+
+    QStringList m_answers;
     QTimer m_timer;
 };
 

@@ -160,7 +160,8 @@ private:
     {
         const ClientTables tables = load(kind, suffix, docs, pays);
         QString error;
-        const auto built = buildImportedRows(*importKind(kind), tables, QDate(), bookColumns(kind), error);
+        ChosenMarks marks;
+        const auto built = buildImportedRows(*importKind(kind), tables, QDate(), marks, bookColumns(kind), error);
         return built && !built->rows.isEmpty() ? built->rows.cell(0, column) : error;
     }
 
@@ -185,7 +186,8 @@ void TestClientImport::goldenRowsOfEachKind()
     const ClientTables tables = load(kind, suffix, documents(kind));
     QVERIFY(hasExpectedShape(*importKind(kind), tables));
     QString error;
-    const auto built = buildImportedRows(*importKind(kind), tables, QDate(2024, 4, 20), bookColumns(kind), error);
+    ChosenMarks marks;
+    const auto built = buildImportedRows(*importKind(kind), tables, QDate(2024, 4, 20), marks, bookColumns(kind), error);
     QVERIFY2(built, qPrintable(error));
     QCOMPARE(built->keys, QStringList({"D-1", "D-2"}));
     TextGridModel book(80);
@@ -198,7 +200,8 @@ void TestClientImport::numbersFollowTheBook()
 {
     const ClientTables tables = load(0, ".xls", documents(0));
     QString error;
-    const auto built = buildImportedRows(*importKind(0), tables, QDate(), 14, error);
+    ChosenMarks marks;
+    const auto built = buildImportedRows(*importKind(0), tables, QDate(), marks, 14, error);
     TextGridModel book(80);
     makeBook(book, 14, {{"7", "x"}, {"3", "y"}});
     QVERIFY(appendImportedRows(book, built->rows, error));
@@ -218,7 +221,8 @@ void TestClientImport::rowsPastTheMostEntriesAreNotAppended()
 {
     const ClientTables tables = load(0, ".xls", documents(0));
     QString error;
-    const auto built = buildImportedRows(*importKind(0), tables, QDate(), 14, error);
+    ChosenMarks marks;
+    const auto built = buildImportedRows(*importKind(0), tables, QDate(), marks, 14, error);
     QCOMPARE(built->rows.size(), 2);
     TextGridModel book(80);
     makeBook(book, 14, {{"7", "x"}});
@@ -254,7 +258,8 @@ void TestClientImport::amountThatIsNoNumberAppendsNothing()
         docs.rows[3][7] = txt("12a");
     const ClientTables tables = load(2, ".xls", docs, pays);
     QString error;
-    QVERIFY(!buildImportedRows(*importKind(2), tables, QDate(), 11, error));
+    ChosenMarks marks;
+    QVERIFY(!buildImportedRows(*importKind(2), tables, QDate(), marks, 11, error));
     QCOMPARE(error, message);
 }
 
@@ -436,7 +441,8 @@ void TestClientImport::shownSheetOfEachWorkbook()
         QVERIFY2(tryLoad(2, suffix, BookWorkbook{.sheets = {lastYear, documents(2)}, .activeTab = 1},
                          BookWorkbook{.sheets = {otherPays, payments()}, .activeTab = 1}, tables, error),
                  qPrintable(error));
-        const auto built = buildImportedRows(*importKind(2), tables, QDate(), 11, error);
+        ChosenMarks marks;
+        const auto built = buildImportedRows(*importKind(2), tables, QDate(), marks, 11, error);
         QVERIFY2(built, qPrintable(error));
         QCOMPARE(built->keys, QStringList({"D-1", "D-2"}));
         QCOMPARE(built->rows.cell(0, 8), kPaymentLines);

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void secondPressAsksFirst();
     void unreadableWorkbookLeavesOnlyTheFolderToCorrect();
     void missingWorkbookLeavesNoTables();
+    void decimalMarkAskedOnceForAColumnThatDoesNotTell();
 
 private:
     void writeServices(const QString &folder, int extraColumns = 0);
@@ -226,6 +227,68 @@ void TestImportWindow::missingWorkbookLeavesNoTables()
     QCOMPARE(m_book.rowCount(), 2);
     QVERIFY(m_book.cell(0, 1).isEmpty());
     QCOMPARE(answerer.texts.size(), 1);
+}
+
+// "1,125" beside whole numbers reads either way: the user is asked once for
+// each column, each table's, before anything goes in; a cancelled question
+// imports nothing; another loading asks again.
+void TestImportWindow::decimalMarkAskedOnceForAColumnThatDoesNotTell()
+{
+    const QString folder = m_home->path() + "/klijent";
+    QDir().mkpath(folder);
+    const BookSheet docs{.rows = {
+        {txt("r"), txt("Datum"), txt("Datum isprave"), txt("Broj"), txt("x"), txt("Dobavljac"), txt("Zemlja"), txt("Iznos")},
+        {txt("podnaslov")},
+        {txt("1"), date(QDate(2024, 3, 1)), date(QDate(2024, 2, 28)), txt("D-1"), {}, txt("Usluge"), txt("Njemačka"), txt("1,125")},
+        {txt("2"), date(QDate(2024, 3, 2)), date(QDate(2024, 3, 2)), txt("D-2"), {}, txt("Drugi"), txt("Austrija"), txt("7")},
+    }};
+    const BookSheet pays{.rows = {
+        {txt("Datum placanja"), {}, txt("Valuta"), txt("Iznos"), txt("Dokument"), txt("y")},
+        {date(QDate(2024, 3, 10)), {}, txt("EUR"), txt("2,500"), txt("D-1"), {}},
+        {date(QDate(2024, 3, 11)), {}, txt("EUR"), txt("3"), txt("D-1"), {}},
+    }};
+    QVERIFY(writeFile(folder + "/usluge_uvoz.xls", xlsBytes(docs)));
+    QVERIFY(writeFile(folder + "/uplate.xls", xlsBytes(pays)));
+    Tfr_karbunica window(&m_book, &m_history, AppFolders(MapaSustava()));
+    window.findChild<QLineEdit *>("ed_kbn_mapa")->setText(folder);
+    window.otvoriExcel(2);
+    window.show();
+    QVERIFY(window.isLightGreen());
+    auto *pokreni = window.findChild<QPushButton *>("Button1");
+    {
+        ItemQuestionAnswerer questions({"točka", "zarez"});
+        MessageBoxAnswerer answerer;
+        QTest::mouseClick(pokreni, Qt::LeftButton);
+        QCOMPARE(questions.texts,
+                 QStringList({"Iznosi stupca H u tablici usluge_uvoz.xls ne pokazuju koji je znak decimalni. Koji je?",
+                              "Iznosi stupca D u tablici uplate.xls ne pokazuju koji je znak decimalni. Koji je?"}));
+        QCOMPARE(answerer.texts, QStringList({"Broj uvezenih redova: 2"}));
+    }
+    QCOMPARE(m_book.cell(5, 1), "1.125,00 EUR");
+    QCOMPARE(m_book.cell(8, 1), "10.03.2024; 2,50 EUR\r\n11.03.2024; 3,00 EUR");
+    QCOMPARE(m_book.cell(5, 2), "7,00 EUR");
+    {
+        ItemQuestionAnswerer questions({});
+        MessageBoxAnswerer answerer({"Uvezi sve"});
+        QTest::mouseClick(pokreni, Qt::LeftButton);
+        QCOMPARE(questions.texts, QStringList());
+        QCOMPARE(answerer.texts.size(), 2);
+    }
+    QCOMPARE(m_book.rowCount(), 5);
+    QCOMPARE(m_book.cell(5, 3), "1.125,00 EUR");
+
+    window.reject();
+    window.otvoriExcel(2);
+    window.show();
+    {
+        ItemQuestionAnswerer questions({});
+        MessageBoxAnswerer answerer;
+        QTest::mouseClick(pokreni, Qt::LeftButton);
+        QCOMPARE(questions.texts.size(), 1);
+        QCOMPARE(answerer.texts, QStringList());
+    }
+    QCOMPARE(m_book.rowCount(), 5);
+    window.reject();
 }
 
 QTEST_MAIN(TestImportWindow)

@@ -141,6 +141,8 @@ private Q_SLOTS:
     void goldens();
     void csvTexts_data();
     void csvTexts();
+    void csvRowsAtTheirLines_data();
+    void csvRowsAtTheirLines();
     void tablesPastTheLimitRefused_data();
     void tablesPastTheLimitRefused();
     void formatsByBytes_data();
@@ -178,6 +180,8 @@ void MappedImportTest::clientFiles_data()
         << QList<QStringList>() << "redak 3 sadrži znak drugog koda (bajt 0x8a)";
     QTest::newRow("NUL bytes") << QByteArray("Datum;Iznos;Partner\n03.01.2025;5;A\0B\n", 38) << "" << QList<QStringList>()
                                << "redak 2 sadrži kontrolni znak (kod 0)";
+    QTest::newRow("NUL bytes on a Macintosh's third line") << QByteArray("Datum;Iznos;Partner\r\r03.01.2025;5;A\0B\r", 38) << ""
+                                                          << QList<QStringList>() << "redak 3 sadrži kontrolni znak (kod 0)";
     QTest::newRow("a tab inside a quoted field, a DOS end")
         << QByteArray("Datum;Iznos;Partner\n03.01.2025;5;\"Ime\tPrezime\"\n\x1a") << ""
         << QList<QStringList>{{"03.01.2025", "5,00", "Ime Prezime"}} << "";
@@ -207,6 +211,15 @@ void MappedImportTest::clientFiles_data()
                                       << QList<QStringList>() << "Redak 2, stupac A (Datum), za \"Datum naplate\": \"20225-01-02\" nije datum";
     QTest::newRow("two-digit years") << QByteArray("Datum;Iznos;Partner\n3.1.25;1;A\n31.12.99;2;B\n") << ""
                                      << QList<QStringList>{{"03.01.2025", "1,00", "A"}, {"31.12.1999", "2,00", "B"}} << "";
+    QTest::newRow("blank lines and a quoted line break: the line an editor shows")
+        << QByteArray("Datum;Iznos;Partner\n\n1.1.2025;1;\"Prvi\nred\"\n\n\n2.1.2025;x;B\n") << ""
+        << QList<QStringList>() << "Redak 7, stupac B (Iznos)";
+    QTest::newRow("Excel's Unicode text with a blank line: the same lines")
+        << utf16(QStringLiteral("Datum\tIznos\tPartner\r\n\r\n03.01.2025\tx\tČakovec\r\n"), QStringConverter::Utf16LE, "\xff\xfe")
+        << "" << QList<QStringList>() << "Redak 3, stupac B (Iznos)";
+    QTest::newRow("letters the code page lacks, named at their lines")
+        << QByteArray("Datum;Iznos;Partner\r\n\r\n1.1.2025;1;\"Società\r\nAdriatica\"\r\n2.1.2025;2;Ørsted\r\n") << ""
+        << QList<QStringList>() << "à → a (redak 3)\nØ → ? (redak 5)";
     QTest::newRow("ISO date-times") << QByteArray("Datum;Iznos;Partner\n2025-02-01T13:45:00;1;A\n2025-02-02;2;B\n") << ""
                                     << QList<QStringList>{{"01.02.2025", "1,00", "A"}, {"02.02.2025", "2,00", "B"}} << "";
 }
@@ -237,6 +250,8 @@ void MappedImportTest::clientFiles()
     QStringList problems;
     for (const CellProblem &cell : mapped.problems)
         problems << problemText(cell);
+    for (const ChangedLetters &cell : mapped.changedLetters)
+        problems << cell.changes.join(QStringLiteral(", ")) + QStringLiteral(" (redak %1)").arg(cell.sheetRow);
     if (!problem.isEmpty()) {
         QVERIFY2(problems.join(u'\n').contains(problem), qPrintable(problems.join(u'\n') + error));
         return;
@@ -326,6 +341,38 @@ void MappedImportTest::csvTexts_data()
         << QByteArray("a;b\n;\n1;2\n;;;\n; \n") << QList<QStringList>{{"a", "b"}, {"", ""}, {"1", "2"}};
     QTest::newRow("quotes, separators and empty fields in a row")
         << QByteArray("\"x;\"\"y\"\"\";;\"\";z\n") << QList<QStringList>{{"x;\"y\"", "", "", "z"}};
+}
+
+// A text table's rows are named by the line each begins on, as the user
+// finds it in an editor; the used range keeps them.
+void MappedImportTest::csvRowsAtTheirLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<int>>("lines");
+    QTest::addColumn<QString>("firstCell");
+    QTest::newRow("blank lines, a line break in a row's first field")
+        << QByteArray("a;b\n\n\"x\ny\";2\n\n3;4\n") << QList<int>{1, 3, 6} << "A1";
+    QTest::newRow("CR LF, a line of blanks, a BOM")
+        << QByteArray("\xEF\xBB\xBF" "a;b\r\n   \r\n1;\"2\r\n\r\n3\"\r\n4;5") << QList<int>{1, 3, 6} << "A1";
+    QTest::newRow("lone CR of an old Macintosh") << QByteArray("a;b\r\r1;\"2\r3\"\r4;5") << QList<int>{1, 3, 5} << "A1";
+    QTest::newRow("empty edges left out of the used range")
+        << QByteArray(";\n\n;x\n;\"y\nz\"\n;w\n;\n") << QList<int>{3, 4, 6} << "B3";
+}
+
+void MappedImportTest::csvRowsAtTheirLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<int>, lines);
+    QFETCH(QString, firstCell);
+    SheetTable table;
+    QString reason;
+    QVERIFY2(readCsvTable(bytes, table, reason), qPrintable(reason));
+    const SheetTable used = table.usedRange();
+    QList<int> got;
+    for (int row = 0; row < used.rowCount(); ++row)
+        got << used.sheetRow(row);
+    QCOMPARE(got, lines);
+    QCOMPARE(used.sheetCellName(0, 0), firstCell);
 }
 
 // A table's cells count as its rows times its widest row: a small file
@@ -659,7 +706,8 @@ void MappedImportTest::karbunicaKindsAsMappings()
     ClientTables tables;
     QString error;
     QVERIFY2(loadClientTables(importKind, folder.path(), tables, error), qPrintable(error));
-    const std::optional<MappedRows> fixed = buildImportedRows(importKind, tables, entryDate, int(titles.size()), error);
+    ChosenMarks marks;
+    const std::optional<MappedRows> fixed = buildImportedRows(importKind, tables, entryDate, marks, int(titles.size()), error);
     QVERIFY2(fixed, qPrintable(error));
     QCOMPARE(fixed->rows.size(), kind == 2 ? 3 : 5);
 

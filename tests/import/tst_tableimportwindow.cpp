@@ -184,7 +184,7 @@ void TestTableImportWindow::mappedOnceThenOfferedNextMonth()
 void TestTableImportWindow::unreadableCellsAppendNothingUntilFixed()
 {
     const QString path = m_home->path() + "/los.xls"; // a CSV under an .xls name
-    QVERIFY(writeFile(path, "Račun;Datum;Kupac;Iznos;Valuta\nU-1;03.03.2025;A;12,x;EUR\nU-2;30.02.2025;B;5;EUR\n"));
+    QVERIFY(writeFile(path, "Račun;Datum;Kupac;Iznos;Valuta\n\nU-1;03.03.2025;A;12,x;EUR\nU-2;30.02.2025;B;5;EUR\n"));
     typePath(path);
     // Nothing mapped yet: it would append empty entries.
     QVERIFY(!m_window->bt_uvezi->isEnabled());
@@ -194,7 +194,11 @@ void TestTableImportWindow::unreadableCellsAppendNothingUntilFixed()
     const QAbstractItemModel *rows = m_window->sg_rezultat->model();
     QCOMPARE(rows->index(0, 5).data().toString(), "12,x");
     QVERIFY(rows->index(0, 5).data(Qt::BackgroundRole).isValid());
-    QVERIFY(rows->index(0, 5).data(Qt::ToolTipRole).toString().contains("Redak 2, stupac D (Iznos)"));
+    // Rows by the lines an editor shows them on, the blank line counted.
+    QVERIFY(rows->index(0, 5).data(Qt::ToolTipRole).toString().contains("Redak 3, stupac D (Iznos)"));
+    const QAbstractItemModel *source = m_window->sg_tablica->model();
+    for (const QAbstractItemModel *model : {source, rows})
+        QCOMPARE(model->headerData(model->rowCount() - 1, Qt::Vertical).toInt(), 4);
     QVERIFY(!rows->index(0, 3).data(Qt::BackgroundRole).isValid());
     QCOMPARE(m_window->mm_problemi->toPlainText().count('\n'), 2); // three cells: the amount, the date twice
     // At its size on a 1366x768 screen the problems leave eight rows in sight.
