@@ -520,7 +520,12 @@ struct StagingRemoved {
 
 struct JournalForgotten {
     const AppFolders &folders;
-    ~JournalForgotten() { forgetCutShortRestore(folders); }
+    bool kept = false;
+    ~JournalForgotten()
+    {
+        if (!kept)
+            forgetCutShortRestore(folders);
+    }
 };
 
 bool writeJournal(const AppFolders &folders, const CutShortRestore &journal, RestoreOutcome &outcome)
@@ -611,7 +616,7 @@ RestoreOutcome restore(const AppFolders &folders, const QString &archivePath, Re
     const QString workFolder = workFolderOf(dataFolder);
     makeWorkFolder(workFolder);
     // Only a killed restore leaves its journal behind.
-    const JournalForgotten forgottenAtTheEnd{folders};
+    JournalForgotten forgottenAtTheEnd{folders};
     RestoreOutcome outcome;
     // The killed undo's journal still tells what this one would leave if it died too.
     if (job != RestoreJob::FinishUndo && !writeJournal(folders, journal, outcome))
@@ -628,6 +633,8 @@ RestoreOutcome restore(const AppFolders &folders, const QString &archivePath, Re
     outcome.booksInUse = locks.takeAll(folders, plannedPaths(plan));
     if (!outcome.booksInUse.isEmpty()) {
         outcome.status = Status::BooksInUse;
+        // A killed undo waits for the books, to be finished at a later start.
+        forgottenAtTheEnd.kept = job == RestoreJob::FinishUndo;
         return outcome;
     }
     const qint64 staging = plan.bytes + kBlock * plan.files.size();

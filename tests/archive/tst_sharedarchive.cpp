@@ -4,6 +4,7 @@
 #include "killsupport.h"
 #include "paths.h"
 #include "restore.h"
+#include "restoreentry.h"
 #include "sharedlock.h"
 #include "testsupport.h"
 #include "zipsupport.h"
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void anUnchangedFolderLeavesNoNewSlot_data();
     void anUnchangedFolderLeavesNoNewSlot();
     void aRestoreWaitsForEveryBookOpenElsewhere();
+    void aKilledUndoWaitsForTheBooksToo();
 
 private:
     QString book() const { return m_folders.bookFilePath("100", 2026, firstKind()); }
@@ -249,6 +251,28 @@ void TestSharedArchive::aRestoreWaitsForEveryBookOpenElsewhere()
     QCOMPARE(fileBytes(book()), archived);
     QVERIFY(!QFileInfo::exists(m_folders.archiveLockPath()));
     QVERIFY(!QFileInfo::exists(m_folders.bookLockPath("100", 2026, firstKind())));
+}
+
+// Refused, it is still offered at the next start: the data folder holds
+// books of both states until it is finished.
+void TestSharedArchive::aKilledUndoWaitsForTheBooksToo()
+{
+    const QByteArray before = "14,2\r\ncw 0,40\r\n0,1,prije\r\n";
+    const QString safetyCopy = m_folders.preRestoreArchivePath();
+    QVERIFY(writeBytes(safetyCopy, craftZip({{.name = bookFileName("100", 2026, firstKind()).toUtf8(), .bytes = before}})));
+    QVERIFY(QDir().mkpath(workFolderOf(m_folders.dataFolder())));
+    QVERIFY(writeBytes(workFolderOf(m_folders.dataFolder()) + "/vracanje_u_tijeku",
+                       safetyCopy.toUtf8() + "\nponistavanje\nzamjena\n"));
+    {
+        OtherComputer other(m_folders.bookLockPath("100", 2026, firstKind()), releaseFile());
+        QVERIFY(other.isReady());
+        QCOMPARE(finishCutShortUndo(m_folders, nullptr).status, RestoreOutcome::Status::BooksInUse);
+        QVERIFY(restoreWasCutShort(m_folders));
+        QVERIFY(other.release());
+    }
+    QCOMPARE(finishCutShortUndo(m_folders, nullptr).status, RestoreOutcome::Status::Restored);
+    QVERIFY(!restoreWasCutShort(m_folders));
+    QCOMPARE(fileBytes(book()), before);
 }
 
 int main(int argc, char *argv[])
