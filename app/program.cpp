@@ -11,12 +11,13 @@
 #include "zipwriter.h"
 #include "windowplacement.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
+#include <QWindow>
 
 Program::Program(const AppFolders &folders)
     : entry(&book, &history, &masks, folders),
@@ -95,6 +96,12 @@ void Program::connectWindows()
 
     entry.appendCompanyNames(companies.savedCompanyNames());
     QObject::connect(&companies, &Tfr_drustva::companyNamesSaved, &entry, &Tfr_nk_00::replaceCompanyNames);
+    // Another computer's save of the register is seen when a window of this
+    // one comes to the front: no file watcher sees a network's changes.
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &companies, [this](QWindow *window) {
+        if (window)
+            companies.rereadIfChanged();
+    });
     companies.setSaveCheck([this](const QStringList &numbers) { return entry.mayLoseCompany(numbers); });
     QObject::connect(&entry, &Tfr_nk_00::bookClosed, &bookView, &QWidget::hide);
     QObject::connect(&entry, &Tfr_nk_00::bookEditableChanged, &bookView, &Tfr_nk_grid::setBookEditable);

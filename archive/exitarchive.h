@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sharedlock.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -26,3 +28,24 @@ std::optional<ExitArchiveFailure> takeExitArchiveFailure(const AppFolders &folde
 
 // What the next start says: when, why, and the newest slot that reads back whole.
 QString exitArchiveFailureMessage(const ExitArchiveFailure &failure, const AppFolders &folders);
+
+// One archive at a time on a program folder that several computers share.
+// A lock that this computer saw standing unchanged at an earlier exit, at
+// least the stale time before (on its own clock), was left by a computer
+// that went away, and is taken over.
+SharedLock::Result takeArchiveLock(SharedLock &lock, const AppFolders &folders);
+
+// Another computer was archiving when this one ended: noted with the time of
+// the data's last change, so that the next start says so only while no slot
+// is newer than that change.
+void noteExitArchiveSkipped(const AppFolders &folders, const LockHolder &archiving);
+// What the next start says of a skipped archive, once; nothing when a slot
+// written since holds the change.
+std::optional<QString> takeExitArchiveSkipMessage(const AppFolders &folders);
+
+// Whether the newest slot already holds the data folder and the program's
+// files as they stand: the same files, each of the same size, last write and
+// bytes (by their CRC), and the same register, settings and mappings. A
+// changed folder is told by the entries' headers alone; an unchanged one
+// costs one read of the data, no packing and no writing.
+bool newestSlotHoldsDataFolder(const AppFolders &folders);

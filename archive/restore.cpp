@@ -2,6 +2,7 @@
 
 #include "archivecheck.h"
 #include "archiveprogress.h"
+#include "booklocks.h"
 #include "companynumbers.h"
 #include "filewrite.h"
 #include "foldertree.h"
@@ -519,7 +520,12 @@ struct StagingRemoved {
 
 struct JournalForgotten {
     const AppFolders &folders;
-    ~JournalForgotten() { forgetCutShortRestore(folders); }
+    bool kept = false;
+    ~JournalForgotten()
+    {
+        if (!kept)
+            forgetCutShortRestore(folders);
+    }
 };
 
 bool writeJournal(const AppFolders &folders, const CutShortRestore &journal, RestoreOutcome &outcome)
@@ -593,6 +599,14 @@ RestoreOutcome checkedBeforeRestore(const AppFolders &folders, const QString &ar
     return outcome;
 }
 
+QStringList plannedPaths(const RestorePlan &plan)
+{
+    QStringList paths;
+    for (const PlannedFile &file : plan.files)
+        paths << file.path;
+    return paths;
+}
+
 RestoreOutcome restore(const AppFolders &folders, const QString &archivePath, RestoreJob job, ArchiveProgress *progress)
 {
     const QString dataFolder = folders.dataFolder();
@@ -602,7 +616,7 @@ RestoreOutcome restore(const AppFolders &folders, const QString &archivePath, Re
     const QString workFolder = workFolderOf(dataFolder);
     makeWorkFolder(workFolder);
     // Only a killed restore leaves its journal behind.
-    const JournalForgotten forgottenAtTheEnd{folders};
+    JournalForgotten forgottenAtTheEnd{folders};
     RestoreOutcome outcome;
     // The killed undo's journal still tells what this one would leave if it died too.
     if (job != RestoreJob::FinishUndo && !writeJournal(folders, journal, outcome))
@@ -615,6 +629,14 @@ RestoreOutcome restore(const AppFolders &folders, const QString &archivePath, Re
     RestorePlan plan = planRestore(check.entries);
     refuseDeepPaths(plan, check.entries, workFolder + QStringLiteral("/Vracanje-XXXXXX/"));
     outcome.refused = plan.refused;
+    BookLocks locks;
+    outcome.booksInUse = locks.takeAll(folders, plannedPaths(plan));
+    if (!outcome.booksInUse.isEmpty()) {
+        outcome.status = Status::BooksInUse;
+        // A killed undo waits for the books, to be finished at a later start.
+        forgottenAtTheEnd.kept = job == RestoreJob::FinishUndo;
+        return outcome;
+    }
     const qint64 staging = plan.bytes + kBlock * plan.files.size();
     const qint64 safetyCopy =
         archivedBytes(dataFolder) + kZipOverheadPerFile * (archivedFiles(dataFolder).size() + 1);
@@ -740,6 +762,11 @@ QString restoreMessage(const RestoreOutcome &outcome, const QString &archivePath
                + nothingChanged + libraryText(outcome.error);
     case Status::Cancelled:
         return QStringLiteral("Vraćanje je prekinuto. Ništa nije promijenjeno.");
+    case Status::BooksInUse:
+        return QStringLiteral("Vraćanje nije provedeno jer su ove knjige otvorene za uređivanje u drugom programu, "
+                              "koji bi vraćene knjige pri spremanju prebrisao:\n")
+               + outcome.booksInUse.join(QLatin1Char('\n'))
+               + QStringLiteral("\nNeka ih zatvore pa ponovite vraćanje. Ništa nije promijenjeno.");
     case Status::Incomplete:
         text = QStringLiteral("Vraćanje nije dovršeno: ove datoteke nisu vraćene i ostale su kakve su bile:\n");
         for (const RestoreOutcome::FailedFile &failed : outcome.failed)

@@ -23,7 +23,9 @@ struct RestoreOutcome {
         StagingFailed,
         SafetyCopyFailed,
         Cancelled,
-        Incomplete
+        Incomplete,
+        // A book is open for editing in another program: nothing was changed.
+        BooksInUse
     };
     struct FailedFile {
         QString path;
@@ -51,6 +53,8 @@ struct RestoreOutcome {
     // postavke.ini and saved column mappings put back where they were missing.
     int programFilesRestored = 0;
     QList<RefusedEntry> refused;
+    // The books open elsewhere, each "file name – who has it".
+    QStringList booksInUse;
     // Files whose rename into the data folder failed: they stay as they were.
     QList<FailedFile> failed;
     // The entry or file a failure concerns, and why it failed.
@@ -62,7 +66,8 @@ struct RestoreOutcome {
 };
 
 // Restores the data folder from the archive. The whole archive is first read
-// and checked (every entry to its end with its CRC, its unpacked size against
+// and checked, and every book of the archive and of the data folder locked,
+// so that no program of another computer has one open (every entry to its end with its CRC, its unpacked size against
 // a limit and the free space); then it is unpacked into the program's work
 // folder inside the data folder; then the current data folder is archived,
 // and read back whole, for undoing the restore; only then is each unpacked

@@ -430,6 +430,8 @@ void Tfr_konfiguracija::reportExitArchiveFailure()
 {
     if (const std::optional<ExitArchiveFailure> failure = takeExitArchiveFailure(m_folders))
         showMessage(parentWidget(), exitArchiveFailureMessage(*failure, m_folders));
+    if (const std::optional<QString> skipped = takeExitArchiveSkipMessage(m_folders))
+        showMessage(parentWidget(), *skipped);
 }
 
 void Tfr_konfiguracija::reportSecondCopyFailure()

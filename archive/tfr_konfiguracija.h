@@ -36,7 +36,8 @@ public:
     // At start-up: removes what killed restores left, and when one was
     // killed among its renames says so and offers to undo it.
     void settleCutShortRestore();
-    // At start-up: says once that the last archive on exit failed or was cut short.
+    // At start-up: says once that the last archive on exit failed, was cut
+    // short, or was skipped for another computer's while no slot holds the data.
     void reportExitArchiveFailure();
     // At start-up: says once that the last copy to the second place failed.
     void reportSecondCopyFailure();

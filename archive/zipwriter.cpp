@@ -415,13 +415,15 @@ QStringList archivedFiles(const QString &dataFolder)
     const QDir root(dataFolder);
     const QString workFolder = QLatin1String(kWorkFolderName) + QLatin1Char('/');
     const QString registerFolder = QLatin1String(kRegisterFolderName) + QLatin1Char('/');
+    const QString lockFolder = QLatin1String(kLockFolderName) + QLatin1Char('/');
     QDirIterator found(dataFolder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
                        QDirIterator::Subdirectories);
     while (found.hasNext()) {
         const QString path = found.next();
         const QString relative = root.relativeFilePath(path);
         if (matchesMask(found.fileName()) && !relative.startsWith(workFolder, Qt::CaseInsensitive)
-            && !relative.startsWith(registerFolder, Qt::CaseInsensitive))
+            && !relative.startsWith(registerFolder, Qt::CaseInsensitive)
+            && !relative.startsWith(lockFolder, Qt::CaseInsensitive))
             files << relative;
     }
     files.sort();
@@ -466,9 +468,24 @@ int Arhiv(const AppFolders &folders, ArchiveProgress *progress, const QDate &tod
 {
     if (!QFileInfo(folders.dataFolder()).isDir() || !QFileInfo(folders.archiveFolder()).isDir())
         return 0;
+    SharedLock lock(folders.archiveLockPath());
+    switch (takeArchiveLock(lock, folders)) {
+    case SharedLock::Result::Taken:
+        break;
+    case SharedLock::Result::HeldElsewhere:
+        noteExitArchiveSkipped(folders, lock.holder());
+        return 0;
+    case SharedLock::Result::Failed:
+        noteExitArchiveEnded(folders, lock.error());
+        return 0;
+    }
+    // Only under the lock: another computer's archive may be writing them.
     removeLeftTemporaries(folders);
-    noteExitArchiveStarted(folders);
     const bool first = !QFileInfo::exists(folders.archiveSlotPath(1));
+    // Four exits a day would otherwise rotate the seven days' slots in two.
+    if (!first && newestSlotHoldsDataFolder(folders))
+        return 0;
+    noteExitArchiveStarted(folders);
     const int slot = first ? 1 : ArhivaDatum(readSlotDates(folders), today);
     DiskError error;
     switch (writeArchive(folders.dataFolder(), folders.archiveSlotPath(slot), progress, error, Compression::Deflate,

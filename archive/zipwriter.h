@@ -13,8 +13,8 @@ class ArchiveProgress;
 
 // The files of the data folder tree an archive takes, "/"-separated and
 // relative to it: every *.txt, *.xls, *.xlsx and *.pdf (any case), hidden and
-// read-only ones too, but nothing in the program's own work folder or in the
-// folder that archives keep for the register. Links are
+// read-only ones too, but nothing in the program's own work folder, the
+// locks' folder or the folder that archives keep for the register. Links are
 // neither taken nor followed.
 QStringList archivedFiles(const QString &dataFolder);
 
@@ -51,7 +51,9 @@ QList<ExtraEntry> programFileEntries(const AppFolders &folders);
 bool copyArchive(const QString &from, const QString &to, bool replace, DiskError &error);
 
 // The archive on exit into the slot of the day, the company register with
-// the data folder. The first archive (no slot 1)
+// the data folder, under the archive lock: while another computer archives,
+// this one skips. Nothing is written while the newest slot holds the data
+// as it stands. The first archive (no slot 1)
 // goes to slot 1 and is copied, with its date, to every missing slot, each
 // copy read back whole before it takes its name. Nothing happens without a
 // data or archive folder; a failure never stops the end of the program, but

@@ -3,7 +3,7 @@
 Qt::ItemFlags RegisterModel::flags(const QModelIndex &index) const
 {
     const Qt::ItemFlags flags = TextGridModel::flags(index);
-    if (index.row() == 0 || index.column() == 0)
+    if (m_readOnly || index.row() == 0 || index.column() == 0)
         return flags & ~Qt::ItemIsEditable;
     return flags;
 }

@@ -11,4 +11,10 @@ public:
     using TextGridModel::TextGridModel;
 
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // While another computer edits the register, nothing here is editable.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+private:
+    bool m_readOnly = false;
 };

@@ -68,7 +68,7 @@ QString AppFolders::programFolderKey() const
 
 QString AppFolders::lockFolder() const
 {
-    return dataFolder() + QStringLiteral("/.brave");
+    return dataFolder() + QLatin1Char('/') + QLatin1String(kLockFolderName);
 }
 
 QString AppFolders::registerPath() const

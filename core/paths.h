@@ -5,6 +5,9 @@
 
 struct BookKind;
 
+// The hidden folder of the locks inside the data folder.
+inline constexpr char kLockFolderName[] = ".brave";
+
 // The machine's data folder for the program, without a trailing separator,
 // or the empty text when the platform cannot tell it.
 QString MapaSustava();

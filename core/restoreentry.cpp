@@ -1,6 +1,7 @@
 #include "restoreentry.h"
 
 #include "cellfile.h"
+#include "paths.h"
 #include "textgrid.h"
 
 #include <QHash>
@@ -165,7 +166,8 @@ EntryVerdict judgeEntry(const QString &entryPath, EntryKind kind)
     if (kept.isEmpty())
         return refusedAs(Refusal::Outside);
     if (kept.first().compare(QLatin1String(kWorkFolderName), Qt::CaseInsensitive) == 0
-        || kept.first().compare(QLatin1String(kRegisterFolderName), Qt::CaseInsensitive) == 0)
+        || kept.first().compare(QLatin1String(kRegisterFolderName), Qt::CaseInsensitive) == 0
+        || kept.first().compare(QLatin1String(kLockFolderName), Qt::CaseInsensitive) == 0)
         return refusedAs(Refusal::WorkFolder);
     return {.path = kept.join(QLatin1Char('/'))};
 }

@@ -59,7 +59,7 @@ struct EntryVerdict {
 // absolute or drive path, a ".." part (or a part of dots and blanks only,
 // which Windows reads as one), a character no file name may hold (control
 // characters, : * ? " < > |), a part longer than file systems allow, or lies
-// in the program's own folder or the register's. "\" counts as a separator, as it does on Windows.
+// in the program's own folder, the register's or the locks'. "\" counts as a separator, as it does on Windows.
 EntryVerdict judgeEntry(const QString &entryPath, EntryKind kind);
 
 // judgeEntry's path alone.

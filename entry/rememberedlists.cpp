@@ -202,29 +202,42 @@ void RememberedLists::EditExit(QLineEdit *field)
     QComboBox *list = listOf(field);
     if (typed.isEmpty() || isListed(typed, entriesOf(*list)))
         return;
-    const int picked = list->currentIndex();
-    const int position = list->property(kSortedProperty).toBool()
-                             ? static_cast<int>(sortedPosition(entriesOf(*list), typed))
-                             : list->count();
-    list->insertItem(position, typed);
-    // The entry last picked stays the one a double-click removes.
-    list->setCurrentIndex(picked < 0 ? -1 : picked + (position <= picked ? 1 : 0));
-    writeList(field->objectName(), *list);
+    changeList(field->objectName(), *list,
+               {.kind = ListChange::Kind::Add, .item = typed, .sorted = list->property(kSortedProperty).toBool()});
 }
 
+// Nothing picked, nothing removed: the file stays as it is.
 void RememberedLists::KomboBrisiZapis(QLineEdit *field)
 {
     field->clear();
     QComboBox *list = listOf(field);
-    if (list->currentIndex() >= 0)
-        list->removeItem(list->currentIndex());
+    const int picked = list->currentIndex();
     list->setCurrentIndex(-1);
-    writeList(field->objectName(), *list);
+    if (picked >= 0)
+        changeList(field->objectName(), *list,
+                   {.kind = ListChange::Kind::Remove,
+                    .item = list->itemText(picked),
+                    .sorted = list->property(kSortedProperty).toBool()});
 }
 
-void RememberedLists::writeList(const QString &fieldName, const QComboBox &list)
+void RememberedLists::changeList(const QString &fieldName, QComboBox &list, const ListChange &change)
 {
     QString error;
-    if (!writeListFile(m_folders.listFilePath(fieldName), entriesOf(list), error))
+    if (!changeRememberedList(list, m_folders.listFilePath(fieldName), m_folders.listLockPath(fieldName), change, error))
         Q_EMIT failed(writeFailure(m_folders, error));
+}
+
+bool changeRememberedList(QComboBox &list, const QString &path, const QString &lockPath, const ListChange &change,
+                          QString &error)
+{
+    const QString picked = list.currentIndex() >= 0 ? list.currentText() : QString();
+    QStringList entries = entriesOf(list);
+    const bool written = changeListFile(path, lockPath, change, entries, error);
+    if (!written)
+        entries = applyListChange(entriesOf(list), change);
+    const QSignalBlocker quiet(&list);
+    list.clear();
+    list.addItems(entries);
+    list.setCurrentIndex(picked.isEmpty() ? -1 : list.findText(picked, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    return written;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listfile.h"
 #include "paths.h"
 
 #include <QHash>
@@ -36,7 +37,7 @@ private:
     void KomboChange(QComboBox *list);
     void EditExit(QLineEdit *field);
     void KomboBrisiZapis(QLineEdit *field);
-    void writeList(const QString &fieldName, const QComboBox &list);
+    void changeList(const QString &fieldName, QComboBox &list, const ListChange &change);
     QComboBox *listOf(const QObject *field) const;
     void takeSuggestion(QCompleter *completer);
     void takeListEntry(QComboBox *list);
@@ -55,3 +56,10 @@ private:
 // any upper-cased entry, so č and Č are one letter and "Ital" is found in
 // "Italija".
 bool isListed(const QString &typed, const QStringList &entries);
+
+// Changes a list and its file together: the file as another computer may
+// have left it, with this change, becomes the list; the entry picked stays
+// picked unless removed. When the file cannot be written the list keeps the
+// change alone and error says why.
+bool changeRememberedList(QComboBox &list, const QString &path, const QString &lockPath, const ListChange &change,
+                          QString &error);

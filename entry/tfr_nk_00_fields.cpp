@@ -13,7 +13,7 @@
 #include "messages.h"
 #include "panelbuilder.h"
 #include "programfolder.h"
-#include "sortedlists.h"
+#include "rememberedlists.h"
 #include "textgridmodel.h"
 
 #include <QLineEdit>
@@ -83,16 +83,13 @@ void Tfr_nk_00::ed_valutaExit()
     const QString code = m_currencyCode;
     if (code.isEmpty())
         return;
-    QStringList items;
-    for (int i = 0; i < cb_valute->count(); ++i) {
+    for (int i = 0; i < cb_valute->count(); ++i)
         if (cb_valute->itemText(i).contains(code))
             return;
-        items << cb_valute->itemText(i);
-    }
-    cb_valute->insertItem(static_cast<int>(sortedPosition(items, code)), code);
-    items.insert(sortedPosition(items, code), code);
+    const QString list = QStringLiteral("valute");
     QString error;
-    if (!writeListFile(m_folders.listFilePath(QStringLiteral("valute")), items, error))
+    if (!changeRememberedList(*cb_valute, m_folders.listFilePath(list), m_folders.listLockPath(list),
+                              {.kind = ListChange::Kind::Add, .item = code, .sorted = true}, error))
         showError(this, writeFailure(m_folders, error));
 }
 

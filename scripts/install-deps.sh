@@ -7,10 +7,11 @@ set -euo pipefail
 # poppler-utils: the tests read the PDFs of printouts and of the manual;
 # qt6-translations-l10n: Qt's own dialogs in Croatian; locales: the
 # definitions from which the locales below are made; samba and smbnetfs: a
-# real file server on 127.0.0.1 for the tests of a folder shared by an office.
+# real file server on 127.0.0.1 for the tests of a folder shared by an office;
+# zlib1g-dev: the CRC by which an exit with nothing changed writes no archive.
 packages=(g++ cmake make pkgconf qt6-base-dev libgl-dev libarchive-dev libfreexl-dev libgsf-1-dev
           libxlsxwriter-dev libcsv-dev xvfb xauth fonts-liberation dpkg-dev file poppler-utils qt6-translations-l10n
-          locales samba smbnetfs)
+          locales samba smbnetfs zlib1g-dev)
 # The suite runs under Croatian; the tests of numbers and dates also under
 # Swedish (a decimal comma, dates year first).
 locales=(hr_HR sv_SE)

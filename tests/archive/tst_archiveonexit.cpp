@@ -179,8 +179,11 @@ void TestArchiveOnExit::deletedSlotIsTakenNext()
         setSlotDate(slot, today.addDays(-slot));
     QVERIFY(QFile::remove(m_folders.archiveSlotPath(5)));
     QVERIFY(QFile::remove(m_folders.archiveSlotPath(3)));
+    // Only a change is archived.
+    QVERIFY(writeBytes(data("100_2026_roba_uvoz_v_10.txt"), "first change"));
     QCOMPARE(Arhiv(m_folders, nullptr, today), 3);
     setSlotDate(3, today);
+    QVERIFY(writeBytes(data("100_2026_roba_uvoz_v_10.txt"), "second change"));
     QCOMPARE(Arhiv(m_folders, nullptr, today), 3);
     QVERIFY(!QFile::exists(m_folders.archiveSlotPath(5)));
 }
@@ -241,6 +244,7 @@ void TestArchiveOnExit::temporariesOfAKilledArchiveGo()
                            "biljeska.txt"};
     for (const QString &name : kept)
         QVERIFY(writeBytes(folder + name, "the user's"));
+    QVERIFY(writeBytes(data("100_2026_roba_uvoz_v_10.txt"), "a change"));
 
     QCOMPARE(Arhiv(m_folders, nullptr), 1);
 

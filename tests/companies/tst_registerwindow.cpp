@@ -580,8 +580,8 @@ void TestRegisterWindow::traziFindsTheCompanyAndMakesItCurrent()
 
 void TestRegisterWindow::failedSaveShowsTheErrorAndKeepsTheNames()
 {
-    TempDataHome home;
-    const AppFolders folders(home.path());
+    Folders f;
+    const AppFolders &folders = f.folders;
     Tfr_drustva window(folders);
     QSignalSpy saved(&window, &Tfr_drustva::companyNamesSaved);
     showActive(window);
@@ -592,7 +592,11 @@ void TestRegisterWindow::failedSaveShowsTheErrorAndKeepsTheNames()
     QTest::keyClick(editor, Qt::Key_Return);
 
     readNextMessageBox();
-    clickButton(window, "bt_spremi");
+    {
+        // A full disk, once the window holds the register's lock.
+        const FileSizeLimit full(0);
+        clickButton(window, "bt_spremi");
+    }
     QCOMPARE(m_shownMessage, "Cannot Create " + QDir::toNativeSeparators(folders.registerPath()));
     QVERIFY(!QFile::exists(folders.registerPath()));
     QCOMPARE(saved.count(), 0);

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void listedIsAnUpperCaseSubstring();
     void leavingAFieldLearnsItsValue();
     void emptyFieldLearnsNothing();
+    void aValueSavedByAnotherComputerStays();
     void learnedInOneBookOfferedInTheOther();
     void doubleClickForgetsThePickedEntry();
     void listsComeBackSortedAfterARestart();
@@ -104,6 +105,21 @@ void TestLists::emptyFieldLearnsNothing()
     type("p_usluge_3", "");
     QVERIFY(entries("p_usluge_3").isEmpty());
     QVERIFY(!QFile::exists(listPath("p_usluge_3")));
+}
+
+// The list file is shared by every computer of the office: one computer's
+// save keeps what another wrote since this window read the list.
+void TestLists::aValueSavedByAnotherComputerStays()
+{
+    type("p_roba_4", "Italija");
+    {
+        QFile file(listPath("p_roba_4"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Italija\r\n\x8A" "vicarska\r\n");
+    }
+    type("p_roba_4", "Austrija");
+    QCOMPARE(fileBytes(listPath("p_roba_4")), QByteArray("Italija\r\n\x8A" "vicarska\r\nAustrija\r\n"));
+    QCOMPARE(entries("p_roba_4"), QStringList({"Italija", "Švicarska", "Austrija"}));
 }
 
 void TestLists::learnedInOneBookOfferedInTheOther()
