@@ -319,6 +319,11 @@ int Tfr_drustva::nextNumber() const
 
 bool Tfr_drustva::bt_spremiClick()
 {
+    // An empty mount point would take the register and hide the office's.
+    if (!programFolderAvailable(m_folders)) {
+        showError(this, unavailableMessage(m_folders.programFolder()) + QStringLiteral("\nRegistar nije spremljen."));
+        return false;
+    }
     if (!holdRegister())
         return false;
     if (m_stamp.changedOnDisk()) {
@@ -338,11 +343,6 @@ bool Tfr_drustva::bt_spremiClick()
     }
     if (m_saveCheck && !m_saveCheck(companyColumn(m_model.grid(), kNumberColumn)))
         return false;
-    // An empty mount point would take the register and hide the office's.
-    if (!programFolderAvailable(m_folders)) {
-        showError(this, unavailableMessage(m_folders.programFolder()) + QStringLiteral("\nRegistar nije spremljen."));
-        return false;
-    }
     QString error;
     if (!saveCellFile(m_model.grid(), m_folders.registerPath(), error)) {
         showError(this, error);
