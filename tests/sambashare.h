@@ -2,9 +2,9 @@
 
 // A real Samba server for the tests of a program folder that several
 // computers share: smbd on 127.0.0.1 serving a guest share from a temporary
-// folder, mounted through the FUSE client smbnetfs. The client cannot be
-// pointed at another port, so the server takes 445: tests that use it carry
-// the ctest RESOURCE_LOCK "samba".
+// folder, on a free port of its own (a machine's own Samba server keeps 445),
+// mounted through the FUSE client smbnetfs. Servers still share folders of
+// the system, so tests that use one carry the ctest RESOURCE_LOCK "samba".
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -46,7 +46,7 @@ public:
     // Empty once the share is mounted; else why not, for a loud skip.
     const QString &whyNot() const { return m_whyNot; }
     // The share as a program on a bookkeeper's computer sees it.
-    QString folder() const { return m_dir.filePath("mnt/127.0.0.1/share"); }
+    QString folder() const { return m_dir.filePath(QStringLiteral("mnt/127.0.0.1:%1/share").arg(m_port)); }
     // The same files on the server's own disk.
     QString serverFolder() const { return m_dir.filePath("share"); }
 
@@ -67,25 +67,43 @@ private:
         if (!QFileInfo::exists(QStringLiteral("/dev/fuse")))
             return QStringLiteral("NO SAMBA TEST: /dev/fuse is missing, smbnetfs cannot mount the share");
         if (geteuid() != 0)
-            return QStringLiteral("NO SAMBA TEST: smbd must run as root to serve port 445");
+            return QStringLiteral("NO SAMBA TEST: smbd must run as root");
         for (const char *tool : {"smbd", "smbnetfs", "umount"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool), {"/usr/sbin", "/usr/bin", "/sbin", "/bin"}).isEmpty())
                 return QStringLiteral("NO SAMBA TEST: %1 is not installed (scripts/install-deps.sh)").arg(tool);
-        if (portAnswers())
-            return QStringLiteral("NO SAMBA TEST: another server holds port 445 on 127.0.0.1");
         return {};
     }
 
-    static bool portAnswers()
+    static sockaddr_in loopback(quint16 port)
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return address;
+    }
+
+    // A port nobody listens on now; the server takes it a moment later.
+    static quint16 freePort()
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0)
+            return 0;
+        sockaddr_in address = loopback(0);
+        socklen_t size = sizeof address;
+        const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+                           && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size) == 0;
+        ::close(fd);
+        return bound ? ntohs(address.sin_port) : 0;
+    }
+
+    bool serverAnswers() const
     {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         if (fd < 0)
             return false;
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(445);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const bool answers = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+        const sockaddr_in address = loopback(m_port);
+        const bool answers = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
         ::close(fd);
         return answers;
     }
@@ -103,8 +121,13 @@ private:
     {
         for (const char *folder : {"share", "private", "lock", "state", "cache", "pid", "log", "mnt"})
             QDir().mkpath(m_dir.filePath(QString::fromLatin1(folder)));
+        m_port = freePort();
+        if (m_port == 0)
+            return QStringLiteral("no free port on 127.0.0.1");
+        const QByteArray port = QByteArray::number(m_port);
         const QByteArray root = m_dir.path().toUtf8();
-        const QByteArray server = "[global]\ninterfaces = lo\nbind interfaces only = yes\nmap to guest = Bad User\n"
+        const QByteArray server = "[global]\ninterfaces = lo\nbind interfaces only = yes\nsmb ports = " + port + "\n"
+                                  "map to guest = Bad User\n"
                                   "server min protocol = NT1\ndisable netbios = yes\nload printers = no\n"
                                   "private dir = " + root + "/private\nlock directory = " + root + "/lock\n"
                                   "state directory = " + root + "/state\ncache directory = " + root + "/cache\n"
@@ -113,7 +136,7 @@ private:
                                   "force user = root\n";
         // smbnetfs refuses a configuration that others may read.
         if (!write("smb.conf", server)
-            || !write("smbnetfs.conf", "host 127.0.0.1\nauth \"guest\" \"\"\n",
+            || !write("smbnetfs.conf", "host 127.0.0.1:" + port + "\nauth \"guest\" \"\"\n",
                       QFile::ReadOwner | QFile::WriteOwner))
             return QStringLiteral("the Samba configuration cannot be written");
 
@@ -123,8 +146,8 @@ private:
                                                 QStringLiteral("-s"), m_dir.filePath("smb.conf")});
         if (!m_server.waitForStarted(10000))
             return QStringLiteral("smbd did not start");
-        if (!waitFor([] { return portAnswers(); }))
-            return QStringLiteral("smbd does not answer on 127.0.0.1:445");
+        if (!waitFor([this] { return serverAnswers(); }))
+            return QStringLiteral("smbd does not answer on 127.0.0.1:%1").arg(m_port);
 
         // In the foreground, so that the fixture can end it.
         m_client.setChildProcessModifier(leaveOurProcessGroup);
@@ -160,6 +183,7 @@ private:
     QProcess m_server;
     QProcess m_client;
     QString m_whyNot;
+    quint16 m_port = 0;
     bool m_mounted = false;
 };
 
