@@ -98,7 +98,9 @@ public:
     // Its state, its entry window's title and what it was told, by tabs.
     QStringList tell(const QString &command)
     {
-        m_process.write(command.toUtf8() + '\n');
+        const QByteArray line = command.toUtf8() + '\n';
+        if (m_process.write(line) != line.size())
+            return {QStringLiteral("not told: ") + command};
         return reply().split('\t');
     }
 

@@ -132,7 +132,7 @@ void TestSharedLists::aListSavedElsewhereIsWaitedForAndItsSaverNamed()
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(before);
+        QCOMPARE(file.write(before), before.size());
     }
     qputenv("NK_RACUNALO", "URED-2");
     SharedLock other(folders.listLockPath(kList));

@@ -115,7 +115,8 @@ void TestLists::aValueSavedByAnotherComputerStays()
     {
         QFile file(listPath("p_roba_4"));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("Italija\r\n\x8A" "vicarska\r\n");
+        const QByteArray saved = "Italija\r\n\x8A" "vicarska\r\n";
+        QCOMPARE(file.write(saved), saved.size());
     }
     type("p_roba_4", "Austrija");
     QCOMPARE(fileBytes(listPath("p_roba_4")), QByteArray("Italija\r\n\x8A" "vicarska\r\nAustrija\r\n"));
