@@ -12,14 +12,26 @@
 
 // Points XDG_DATA_HOME (the application-data folder on Linux) at a fresh
 // temporary folder for as long as it lives: no test touches the real one.
+// Ending, it gives back the folder it replaced, and only while its own is in
+// force: a second home made before the first one ends stays in force, rather
+// than the real folder.
 class TempDataHome {
 public:
-    TempDataHome() { qputenv("XDG_DATA_HOME", m_dir.path().toLocal8Bit()); }
-    ~TempDataHome() { qunsetenv("XDG_DATA_HOME"); }
+    TempDataHome() : m_before(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", m_dir.path().toLocal8Bit()); }
+    ~TempDataHome()
+    {
+        if (qgetenv("XDG_DATA_HOME") != m_dir.path().toLocal8Bit())
+            return;
+        if (m_before.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", m_before);
+    }
 
     QString path() const { return m_dir.path(); }
 
 private:
+    QByteArray m_before;
     QTemporaryDir m_dir;
 };
 
