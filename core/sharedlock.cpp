@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QUuid>
 
 #ifdef Q_OS_WIN
@@ -44,8 +45,9 @@ static QByteArray valueOf(const QByteArray &bytes, const QByteArray &key)
 
 LockHolder lockHolderOf(const QByteArray &bytes)
 {
-    // A file cut short (being written, or damaged) names nobody.
-    if (!bytes.endsWith('\n') || valueOf(bytes, "otkucaj").isEmpty())
+    // A file cut short (being written, or damaged) names nobody. The beat
+    // comes last, and a refresh may be caught writing its longer number.
+    if (valueOf(bytes, "otkucaj").isEmpty())
         return {};
     return {.user = QString::fromUtf8(valueOf(bytes, "korisnik")),
             .computer = QString::fromUtf8(valueOf(bytes, "racunalo")),
@@ -67,6 +69,20 @@ static bool readLockFile(const QString &path, QByteArray &bytes)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     bytes = file.readAll();
+    return true;
+}
+
+// A lock just created is empty until its holder has written it: read again
+// for a moment, so that the holder is named rather than "drugi korisnik".
+static bool readHolderFile(const QString &path, QByteArray &bytes)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (!readLockFile(path, bytes))
+            return false;
+        if (lockHolderOf(bytes).isKnown())
+            return true;
+        QThread::msleep(50);
+    }
     return true;
 }
 
@@ -150,7 +166,7 @@ SharedLock::Result SharedLock::take()
         if (createFile())
             return Result::Taken;
         QByteArray bytes;
-        if (!readLockFile(m_path, bytes)) {
+        if (!readHolderFile(m_path, bytes)) {
             if (QFileInfo::exists(m_path))
                 break;
             continue; // released between the two steps
@@ -207,7 +223,9 @@ void SharedLock::loseIt()
     emit lost();
 }
 
-// Rewritten in place: a rename would let a reader see no file at all.
+// Rewritten in place, never emptied first: a rename would let a reader see
+// no file, a truncation an empty one. Only the beat changes, and it only
+// grows, so the new bytes cover the old.
 void SharedLock::refresh()
 {
     QByteArray bytes;
@@ -218,7 +236,7 @@ void SharedLock::refresh()
     LockHolder me = lockHolderOf(bytes);
     QFile file(m_path);
     const QByteArray beat = lockFileBytes(me, m_token, ++m_beat);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(beat) != beat.size() || !file.flush())
+    if (!file.open(QIODevice::ReadWrite) || file.write(beat) != beat.size() || !file.flush())
         loseIt();
 }
 

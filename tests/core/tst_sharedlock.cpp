@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <atomic>
+#include <thread>
+
 #include <unistd.h>
 
 // A program of another process that takes the lock and dies holding it.
@@ -37,6 +40,7 @@ private Q_SLOTS:
     void aGoneProcessOfThisComputerLeavesNoLock_data();
     void aGoneProcessOfThisComputerLeavesNoLock();
     void aLiveHolderNeverGrowsStale();
+    void aRefreshNeverShowsACutFile();
     void aTakenOverHolderIsToldItLostTheLock();
     void aHolderLearnsOfATakeOverWhenItAsks();
     void anEmptyMountPointGetsNothing();
@@ -145,6 +149,31 @@ void TestSharedLock::aLiveHolderNeverGrowsStale()
     }
     holder.release();
     QCOMPARE(watch.look(), LockWatch::State::Gone);
+}
+
+// Another computer reading while the holder refreshes must always learn who
+// holds the lock.
+void TestSharedLock::aRefreshNeverShowsACutFile()
+{
+    qputenv("NK_BRAVA_MS", "8");
+    SharedLock holder(lockPath());
+    QCOMPARE(holder.take(), SharedLock::Result::Taken);
+    std::atomic<bool> reading = true;
+    std::atomic<int> reads = 0;
+    std::atomic<int> cut = 0;
+    std::thread reader([&] {
+        while (reading) {
+            QFile file(lockPath());
+            if (file.open(QIODevice::ReadOnly) && !lockHolderOf(file.readAll()).isKnown())
+                ++cut;
+            ++reads;
+        }
+    });
+    QTest::qWait(1500);
+    reading = false;
+    reader.join();
+    QVERIFY(reads > 100);
+    QCOMPARE(cut.load(), 0);
 }
 
 void TestSharedLock::aTakenOverHolderIsToldItLostTheLock()
