@@ -1,5 +1,6 @@
 #include "cellfile.h"
 
+#include "arrivingfile.h"
 #include "booklimit.h"
 #include "celltext.h"
 #include "diskstamp.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr char kCR = '\r';
 constexpr char kLF = '\n';
 constexpr char kCtrlZ = 26;
+constexpr char kBS = 8;
 constexpr QByteArrayView kLineEnd("\r\n");
 
 // The widest book (18 columns) at its most entries, far below what would
@@ -92,32 +94,70 @@ qint64 leadingNumber(QByteArrayView text)
 }
 
 // A line ends at CR; one LF right after it belongs to the line end. A lone LF
-// is an ordinary character.
+// is an ordinary character. Bytes still arriving give a line once its end
+// and the byte after it are there, and end at their first Ctrl-Z.
 class LineReader {
 public:
-    explicit LineReader(QByteArrayView bytes) : m_bytes(bytes) {}
+    explicit LineReader(QByteArrayView bytes)
+        : m_bytes(bytes), m_end(bytes.size()), m_ended(true), m_backspace(bytes.contains(kBS))
+    {
+    }
+    explicit LineReader(ArrivingFile &file) : m_bytes(file.bytes()), m_file(&file) {}
 
     bool next(QByteArrayView &line)
     {
-        if (m_pos >= m_bytes.size())
-            return false;
-        const void *found = std::memchr(m_bytes.data() + m_pos, kCR, size_t(m_bytes.size() - m_pos));
-        const qsizetype end = found ? static_cast<const char *>(found) - m_bytes.data() : -1;
-        if (end < 0) {
-            line = m_bytes.sliced(m_pos);
-            m_pos = m_bytes.size();
-            return true;
+        for (;;) {
+            const void *found = m_searched < m_end
+                                    ? std::memchr(m_bytes.data() + m_searched, kCR, size_t(m_end - m_searched))
+                                    : nullptr;
+            const qsizetype cr = found ? static_cast<const char *>(found) - m_bytes.data() : -1;
+            if (cr >= 0 && (cr + 1 < m_end || m_ended)) {
+                line = m_bytes.sliced(m_pos, cr - m_pos);
+                m_pos = cr + 1;
+                if (m_pos < m_end && m_bytes[m_pos] == kLF)
+                    ++m_pos;
+                m_searched = m_pos;
+                return true;
+            }
+            if (m_ended) {
+                if (m_pos >= m_end)
+                    return false;
+                line = m_bytes.sliced(m_pos, m_end - m_pos);
+                m_pos = m_searched = m_end;
+                return true;
+            }
+            m_searched = cr >= 0 ? cr : m_end;
+            arrive();
         }
-        line = m_bytes.sliced(m_pos, end - m_pos);
-        m_pos = end + 1;
-        if (m_pos < m_bytes.size() && m_bytes[m_pos] == kLF)
-            ++m_pos;
-        return true;
     }
 
+    // Whether the lines given so far, or those around them, hold a BS.
+    bool backspaceSeen() const { return m_backspace; }
+    // Whether arriving bytes ended at a Ctrl-Z, with more after it.
+    bool cutAtCtrlZ() const { return m_cut; }
+
 private:
+    void arrive()
+    {
+        const ArrivingFile::Arrival arrival = m_file->waitBeyond(m_end);
+        QByteArrayView more = m_bytes.sliced(m_end, arrival.size - m_end);
+        const qsizetype ctrlZ = more.indexOf(kCtrlZ);
+        if (ctrlZ >= 0)
+            more.truncate(ctrlZ);
+        m_backspace = m_backspace || more.contains(kBS);
+        m_end += more.size();
+        m_cut = ctrlZ >= 0;
+        m_ended = arrival.ended || m_cut;
+    }
+
     QByteArrayView m_bytes;
+    ArrivingFile *m_file = nullptr;
     qsizetype m_pos = 0;
+    qsizetype m_searched = 0;
+    qsizetype m_end = 0;
+    bool m_ended = false;
+    bool m_backspace = false;
+    bool m_cut = false;
 };
 
 // "cw", a blank, the column, ",", the width; only 255 characters of the width count.
@@ -242,23 +282,21 @@ bool readHeader(QByteArrayView header, TextGrid &grid)
     return true;
 }
 
-// The grid keeps what it reads (null: decodes it) from these bytes, Ctrl-Z
-// and what follows it left out.
-bool readCellLines(QByteArrayView bytes, TextGrid &grid, const QByteArray &kept)
+// The grid keeps what it reads from kept, the bytes the lines lie in (null:
+// decodes it).
+bool readCellLines(LineReader &lines, TextGrid &grid, const QByteArray &kept)
 {
-    LineReader lines(bytes);
     QByteArrayView line;
     if (!lines.next(line))
         return true;
     if (!readHeader(line, grid))
         return false;
     grid.beginReading();
-    const bool keptHasBackspace = kept.contains('\b');
     while (lines.next(line)) {
         if (line.size() >= 2 && line[0] == 'c' && line[1] == 'w')
             readWidthLine(line, grid);
         else
-            readCellLine(line, grid, kept, keptHasBackspace);
+            readCellLine(line, grid, kept, lines.backspaceSeen());
     }
     grid.endReading();
     return true;
@@ -308,7 +346,8 @@ QByteArray cellFileBytes(const TextGrid &grid)
 bool readCellBytes(QByteArrayView bytes, TextGrid &grid)
 {
     const qsizetype ctrlZ = bytes.indexOf(kCtrlZ);
-    return readCellLines(ctrlZ < 0 ? bytes : bytes.first(ctrlZ), grid, QByteArray());
+    LineReader lines(ctrlZ < 0 ? bytes : bytes.first(ctrlZ));
+    return readCellLines(lines, grid, QByteArray());
 }
 
 bool readKeptCellBytes(QByteArray bytes, TextGrid &grid)
@@ -318,7 +357,8 @@ bool readKeptCellBytes(QByteArray bytes, TextGrid &grid)
         bytes.truncate(ctrlZ);
     if (bytes.size() > TextGrid::kMaxKeptBytes)
         return readCellBytes(bytes, grid);
-    return readCellLines(bytes, grid, bytes);
+    LineReader lines(bytes);
+    return readCellLines(lines, grid, bytes);
 }
 
 std::optional<CellGridSize> cellGridSize(QByteArrayView bytes)
@@ -396,16 +436,38 @@ bool saveCellFile(const TextGrid &grid, const QString &path, QString &error, Dis
 
 namespace {
 
-// The grid shares bytes, the file's whole content, with the caller.
+// The grid shares bytes, the file's whole content, with the caller. Lines
+// are read as the file arrives. A file another program changed meanwhile is
+// read again as it now is, and one cut by a Ctrl-Z read again from its
+// bytes cut there: a kept text runs to a CR, which may lie beyond. The grid
+// shown changes only once all is read.
 bool readCellFileInto(TextGridModel &model, const QString &path, QString &error, QByteArray &bytes)
 {
-    if (!readWholeFile(path, bytes, error))
+    ArrivingFile file;
+    if (!file.open(path, error))
         return false;
+    TextGrid grid = model.grid();
+    bool readAgain = file.bytes().size() > TextGrid::kMaxKeptBytes;
     bool accepted = false;
-    model.edit([&](TextGrid &grid) { accepted = readKeptCellBytes(bytes, grid); });
-    if (!accepted)
+    if (!readAgain) {
+        LineReader lines(file);
+        accepted = readCellLines(lines, grid, file.bytes());
+        readAgain = lines.cutAtCtrlZ();
+    }
+    const bool whole = file.finish();
+    bytes = file.bytes();
+    if (!whole && !readWholeFile(path, bytes, error))
+        return false;
+    if (!whole || readAgain) {
+        grid = model.grid();
+        accepted = readKeptCellBytes(bytes, grid);
+    }
+    if (!accepted) {
         error = refusedCellFileText(bytes, path);
-    return accepted;
+        return false;
+    }
+    model.edit([&](TextGrid &shown) { shown = std::move(grid); });
+    return true;
 }
 
 } // namespace

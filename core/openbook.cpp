@@ -38,10 +38,9 @@ void layOutTemplate(TextGrid &grid)
 
 bool openTemplate(TextGridModel &book, const AppFolders &folders, const BookKind &kind, QString &error)
 {
-    book.edit([](TextGrid &grid) {
-        if (grid.rowCount() > 1)
-            grid.clearRows(1, grid.rowCount() - 1);
-    });
+    // The rows of the book shown before go rather than being emptied one
+    // cell at a time: the template gives the rows it needs anew.
+    book.edit([](TextGrid &grid) { grid.setRowCount(1); });
     if (!loadCellFile(book, folders.templatePath(kind), error))
         return false;
     book.edit(layOutTemplate);

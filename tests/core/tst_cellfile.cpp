@@ -1,3 +1,4 @@
+#include "arrivingfile.h"
 #include "cellfile.h"
 #include "diskstamp.h"
 #include "gridsupport.h"
@@ -77,6 +78,9 @@ private Q_SLOTS:
     void rowsMovedSinceReadingGetTheirNewPlaces();
     void cellsLeftFromBeforeAreWrittenWithTheRead();
     void theStampOfALoadedFileTellsALaterWrite();
+    void aLargeFileReadAsItArrivesReadsAsAWholeOne_data();
+    void aLargeFileReadAsItArrivesReadsAsAWholeOne();
+    void aFileLargerThanItsSizeIsNotWhole();
 };
 
 void TestCellFile::exampleGridIsWrittenAsItsNineLines()
@@ -455,6 +459,65 @@ void TestCellFile::theStampOfALoadedFileTellsALaterWrite()
 
     QVERIFY(writeBytes(path, QByteArray(kExampleBytes).replace("Datum", "Dotum")));
     QVERIFY(stamp.changedOnDisk());
+}
+
+// Two megabytes of goods-book-like lines, the last byte before `at` being
+// the CR of a line that `atLine` ends.
+QByteArray largeBook(qsizetype at, const QByteArray &atLine)
+{
+    QByteArray bytes("3,30001\r\ncw 0,40\r\ncw 1,80\r\ncw 2,150\r\n");
+    const QByteArray start = "2,1,";
+    bytes += start + QByteArray(at - bytes.size() - start.size() - atLine.size(), 'a') + atLine;
+    for (int r = 2; bytes.size() < 2'000'000; ++r) {
+        const QByteArray row = QByteArray::number(r);
+        bytes += "0," + row + "," + row + "\r\n1," + row + ",Kova\xE8" "evi\xE6 d.o.o.\r\n2," + row + ",100,00 EUR\r\n";
+    }
+    return bytes;
+}
+
+// The reader hands over the bytes in pieces of half a megabyte when the
+// disk keeps up; the pieces' edges fall inside line ends here.
+void TestCellFile::aLargeFileReadAsItArrivesReadsAsAWholeOne_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    constexpr qsizetype kPiece = 512 * 1024;
+    QTest::newRow("a CR LF split between pieces") << largeBook(kPiece + 1, "\r\n");
+    QTest::newRow("a lone CR ending a piece") << largeBook(kPiece, "\r");
+    QTest::newRow("a CR LF ending a piece") << largeBook(kPiece, "\r\n");
+    QByteArray ctrlZ = largeBook(kPiece, "\r\n");
+    ctrlZ.insert(3 * kPiece / 2, '\x1A');
+    QTest::newRow("Ctrl-Z in the second megabyte") << ctrlZ;
+    QByteArray backspace = largeBook(kPiece, "\r\n");
+    backspace.insert(backspace.lastIndexOf("Kova"), "\t\b");
+    QTest::newRow("a BS only in the last piece") << backspace;
+}
+
+void TestCellFile::aLargeFileReadAsItArrivesReadsAsAWholeOne()
+{
+    QFETCH(QByteArray, bytes);
+    TempDataHome home;
+    const QString path = home.path() + "/1_2012_roba_uvoz_v_10.txt";
+    QVERIFY(writeBytes(path, bytes));
+    TextGridModel model(kDefaultWidth);
+    model.setCell(0, 0, "R. br.");
+    QString error;
+    QVERIFY2(loadCellFile(model, path, error), qPrintable(error));
+
+    TextGrid whole(kDefaultWidth);
+    whole.setCell(0, 0, "R. br.");
+    QVERIFY(readKeptCellBytes(bytes, whole));
+    QVERIFY(model.grid() == whole);
+    QCOMPARE(cellFileBytes(model.grid()), cellFileBytes(whole));
+}
+
+// Files of /proc say they are empty and are not: a size taken at the opening
+// is not to be trusted, and such a file is read again as a whole.
+void TestCellFile::aFileLargerThanItsSizeIsNotWhole()
+{
+    ArrivingFile file;
+    QString error;
+    QVERIFY2(file.open("/proc/self/status", error), qPrintable(error));
+    QVERIFY(!file.finish());
 }
 
 QTEST_APPLESS_MAIN(TestCellFile)
