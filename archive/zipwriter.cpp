@@ -481,6 +481,11 @@ int Arhiv(const AppFolders &folders, ArchiveProgress *progress, const QDate &tod
     }
     // Only under the lock: another computer's archive may be writing them.
     removeLeftTemporaries(folders);
+    const QList<ExtraEntry> programFiles = programFileEntries(folders);
+    // A new folder, without a register or a book, has nothing to keep yet: an
+    // archive of no file is no backup, and would be reported as a failure.
+    if (programFiles.isEmpty() && archivedFiles(folders.dataFolder()).isEmpty())
+        return 0;
     const bool first = !QFileInfo::exists(folders.archiveSlotPath(1));
     // Four exits a day would otherwise rotate the seven days' slots in two.
     if (!first && newestSlotHoldsDataFolder(folders))
@@ -489,7 +494,7 @@ int Arhiv(const AppFolders &folders, ArchiveProgress *progress, const QDate &tod
     const int slot = first ? 1 : ArhivaDatum(readSlotDates(folders), today);
     DiskError error;
     switch (writeArchive(folders.dataFolder(), folders.archiveSlotPath(slot), progress, error, Compression::Deflate,
-                         programFileEntries(folders))) {
+                         programFiles)) {
     case ArchiveOutcome::Written:
         break;
     case ArchiveOutcome::Cancelled:

@@ -1,4 +1,5 @@
 #include "archiveslots.h"
+#include "exitarchive.h"
 #include "paths.h"
 #include "testsupport.h"
 #include "zipsupport.h"
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void stopLeavesThePreviousSlot();
     void failingArchiveLeavesThePreviousSlot();
     void missingFoldersWriteNothing();
+    void aNewFolderHasNothingToArchive();
     void temporariesOfAKilledArchiveGo();
 
 private:
@@ -230,6 +232,20 @@ void TestArchiveOnExit::missingFoldersWriteNothing()
     QVERIFY(QDir(m_folders.dataFolder()).removeRecursively());
     QCOMPARE(Arhiv(m_folders, nullptr), 0);
     QVERIFY(archiveFolderFiles().isEmpty());
+}
+
+// The first exit after installing: no register and no book yet. Nothing is
+// written, and the next start tells of no failure.
+void TestArchiveOnExit::aNewFolderHasNothingToArchive()
+{
+    QVERIFY(QFile::remove(data("100_2026_roba_uvoz_v_10.txt")));
+    QCOMPARE(Arhiv(m_folders, nullptr), 0);
+    QVERIFY(archiveFolderFiles().isEmpty());
+    QVERIFY(!takeExitArchiveFailure(m_folders));
+
+    QVERIFY(writeBytes(m_folders.registerPath(), "5,1\r\n"));
+    QCOMPARE(Arhiv(m_folders, nullptr), 1);
+    QVERIFY(!takeExitArchiveFailure(m_folders));
 }
 
 // What a killed archive leaves where temporary files have names; nothing else
