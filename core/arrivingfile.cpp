@@ -7,9 +7,11 @@
 
 namespace {
 
-// A FUSE client asks its server for 128 KiB at a time; a few of those make
-// a wait worth waking up for.
-constexpr qsizetype kChunk = 512 * 1024;
+// What a FUSE client (a Samba share) asks its server for at a time: each
+// piece handed on as it comes keeps the reading of lines right behind the
+// network. Larger pieces left the lines waiting, and the open took a fifth
+// longer.
+constexpr qsizetype kChunk = 128 * 1024;
 
 } // namespace
 

@@ -99,7 +99,7 @@ qint64 leadingNumber(QByteArrayView text)
 class LineReader {
 public:
     explicit LineReader(QByteArrayView bytes)
-        : m_bytes(bytes), m_end(bytes.size()), m_ended(true), m_backspace(bytes.contains(kBS))
+        : m_bytes(bytes), m_end(bytes.size()), m_ended(true)
     {
     }
     explicit LineReader(ArrivingFile &file) : m_bytes(file.bytes()), m_file(&file) {}
@@ -131,8 +131,20 @@ public:
         }
     }
 
-    // Whether the lines given so far, or those around them, hold a BS.
-    bool backspaceSeen() const { return m_backspace; }
+    // Whether a line given holds a BS; most lines of a book hold none, so
+    // the next BS is looked for once for many lines rather than in each.
+    bool holdsBackspace(QByteArrayView line)
+    {
+        const qsizetype start = line.data() - m_bytes.data();
+        const qsizetype end = start + line.size();
+        if (m_nextBackspace < start && (m_nextBackspace >= 0 || m_backspaceSought < end)) {
+            const qsizetype from = std::max(start, m_nextBackspace < 0 ? m_backspaceSought : start);
+            const void *found = std::memchr(m_bytes.data() + from, kBS, size_t(m_end - from));
+            m_nextBackspace = found ? static_cast<const char *>(found) - m_bytes.data() : -1;
+            m_backspaceSought = m_end;
+        }
+        return m_nextBackspace >= start && m_nextBackspace < end;
+    }
     // Whether arriving bytes ended at a Ctrl-Z, with more after it.
     bool cutAtCtrlZ() const { return m_cut; }
 
@@ -144,7 +156,6 @@ private:
         const qsizetype ctrlZ = more.indexOf(kCtrlZ);
         if (ctrlZ >= 0)
             more.truncate(ctrlZ);
-        m_backspace = m_backspace || more.contains(kBS);
         m_end += more.size();
         m_cut = ctrlZ >= 0;
         m_ended = arrival.ended || m_cut;
@@ -156,7 +167,8 @@ private:
     qsizetype m_searched = 0;
     qsizetype m_end = 0;
     bool m_ended = false;
-    bool m_backspace = false;
+    qsizetype m_nextBackspace = -1;
+    qsizetype m_backspaceSought = 0;
     bool m_cut = false;
 };
 
@@ -226,17 +238,17 @@ bool readCellPlace(QByteArrayView line, CellPlace &place)
 }
 
 // The line of kept bytes, and whether it is as writing its cell gives it.
-TextGrid::KeptLine keptLine(QByteArrayView line, const CellPlace &place, const QByteArray &kept, bool keptHasBackspace)
+TextGrid::KeptLine keptLine(QByteArrayView line, const CellPlace &place, const QByteArray &kept, bool lineHasBackspace)
 {
     const qsizetype begin = line.data() - kept.constData();
     const qsizetype end = begin + line.size() + kLineEnd.size();
     const bool asWritten = place.asWritten && end <= kept.size() && kept[end - 2] == kCR && kept[end - 1] == kLF
-                           && (!keptHasBackspace || cellTextWritesBackAsIs(line.sliced(place.textStart)));
+                           && (!lineHasBackspace || cellTextWritesBackAsIs(line.sliced(place.textStart)));
     return {begin, asWritten ? end : -1};
 }
 
 // A text of kept bytes stays in them until it is asked for.
-void readCellLine(QByteArrayView line, TextGrid &grid, const QByteArray &kept, bool keptHasBackspace)
+void readCellLine(QByteArrayView line, TextGrid &grid, const QByteArray &kept, bool lineHasBackspace)
 {
     CellPlace place;
     if (!readCellPlace(line, place) || place.column >= grid.columnCount() || place.row >= grid.rowCount())
@@ -246,7 +258,7 @@ void readCellLine(QByteArrayView line, TextGrid &grid, const QByteArray &kept, b
     const QByteArrayView text = line.sliced(place.textStart);
     if (!kept.isNull() && !text.isEmpty())
         grid.setCellFromBytes(column, row, kept, text.data() - kept.constData(),
-                              keptLine(line, place, kept, keptHasBackspace));
+                              keptLine(line, place, kept, lineHasBackspace));
     else
         grid.setCell(column, row, decodedCellText(text));
 }
@@ -296,7 +308,7 @@ bool readCellLines(LineReader &lines, TextGrid &grid, const QByteArray &kept)
         if (line.size() >= 2 && line[0] == 'c' && line[1] == 'w')
             readWidthLine(line, grid);
         else
-            readCellLine(line, grid, kept, lines.backspaceSeen());
+            readCellLine(line, grid, kept, !kept.isNull() && lines.holdsBackspace(line));
     }
     grid.endReading();
     return true;

@@ -475,18 +475,18 @@ QByteArray largeBook(qsizetype at, const QByteArray &atLine)
     return bytes;
 }
 
-// The reader hands over the bytes in pieces of half a megabyte when the
-// disk keeps up; the pieces' edges fall inside line ends here.
+// The reader hands over the bytes in pieces of 128 KiB when the disk keeps
+// up; the pieces' edges fall inside line ends here.
 void TestCellFile::aLargeFileReadAsItArrivesReadsAsAWholeOne_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    constexpr qsizetype kPiece = 512 * 1024;
+    constexpr qsizetype kPiece = 128 * 1024;
     QTest::newRow("a CR LF split between pieces") << largeBook(kPiece + 1, "\r\n");
     QTest::newRow("a lone CR ending a piece") << largeBook(kPiece, "\r");
     QTest::newRow("a CR LF ending a piece") << largeBook(kPiece, "\r\n");
     QByteArray ctrlZ = largeBook(kPiece, "\r\n");
     ctrlZ.insert(3 * kPiece / 2, '\x1A');
-    QTest::newRow("Ctrl-Z in the second megabyte") << ctrlZ;
+    QTest::newRow("Ctrl-Z in the second piece") << ctrlZ;
     QByteArray backspace = largeBook(kPiece, "\r\n");
     backspace.insert(backspace.lastIndexOf("Kova"), "\t\b");
     QTest::newRow("a BS only in the last piece") << backspace;
