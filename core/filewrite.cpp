@@ -103,5 +103,10 @@ bool readWholeFile(const QString &path, QByteArray &bytes, QString &error)
         return false;
     }
     bytes = file.readAll();
+    // A read cut short by a failing disk or a server gone away is no content.
+    if (file.error() != QFileDevice::NoError) {
+        error = QStringLiteral("Datoteku nije moguće pročitati do kraja: ") + QDir::toNativeSeparators(path);
+        return false;
+    }
     return true;
 }

@@ -26,5 +26,6 @@ bool openFileBeside(const QString &target, QFile &file);
 // no-op elsewhere). False when the folder cannot be synced.
 bool syncFolderOf(const QString &path);
 
-// The whole file, or false with "Cannot open file " and the native path.
+// The whole file, or false with "Cannot open file " and the native path, or
+// with a Croatian message when a read fails on the way.
 bool readWholeFile(const QString &path, QByteArray &bytes, QString &error);

@@ -68,8 +68,8 @@ std::optional<IniLines> readLines(const QString &file)
         return IniLines();
     if (!readWholeFile(file, bytes, error))
         return std::nullopt;
-    IniLines read{.encoding = encodingOf(bytes)};
-    read.lines = decodedIni(bytes, read.encoding).split(u'\n');
+    const IniEncoding encoding = encodingOf(bytes);
+    IniLines read{.lines = decodedIni(bytes, encoding).split(u'\n'), .encoding = encoding};
     for (QString &line : read.lines)
         if (line.endsWith(u'\r'))
             line.chop(1);

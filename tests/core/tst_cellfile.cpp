@@ -81,6 +81,7 @@ private Q_SLOTS:
     void aLargeFileReadAsItArrivesReadsAsAWholeOne_data();
     void aLargeFileReadAsItArrivesReadsAsAWholeOne();
     void aFileLargerThanItsSizeIsNotWhole();
+    void aReadThatFailsLoadsNothing();
 };
 
 void TestCellFile::exampleGridIsWrittenAsItsNineLines()
@@ -518,6 +519,18 @@ void TestCellFile::aFileLargerThanItsSizeIsNotWhole()
     QString error;
     QVERIFY2(file.open("/proc/self/status", error), qPrintable(error));
     QVERIFY(!file.finish());
+}
+
+// Reading a process's memory from its start fails as a disk or a server
+// gone away does: with EIO, after the file opened.
+void TestCellFile::aReadThatFailsLoadsNothing()
+{
+    TextGridModel model(kDefaultWidth);
+    model.setCell(0, 0, "R. br.");
+    QString error;
+    QVERIFY(!loadCellFile(model, "/proc/self/mem", error));
+    QVERIFY2(error.startsWith("Datoteku nije moguće pročitati do kraja: "), qPrintable(error));
+    QCOMPARE(model.cell(0, 0), QString("R. br."));
 }
 
 QTEST_APPLESS_MAIN(TestCellFile)
