@@ -2,6 +2,9 @@
 
 #include "cellfile.h"
 #include "textgrid.h"
+#include "textgridmodel.h"
+
+#include <QTemporaryFile>
 
 #include <algorithm>
 
@@ -72,6 +75,24 @@ QString checkUnlistedCellsKept(const TextGrid &fresh, const TextGrid &xs, const 
     return {};
 }
 
+// Opened from a file, as a book is, while the file arrives: the grid is the
+// one its bytes give in memory.
+QString checkFileRead(QByteArrayView input)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write(input.data(), input.size()) != input.size() || !file.flush())
+        return {};
+    TextGridModel model(kDefaultWidth);
+    QString error;
+    const bool loaded = loadCellFile(model, file.fileName(), error);
+    TextGrid inMemory(kDefaultWidth);
+    if (loaded != readKeptCellBytes(input.toByteArray(), inMemory))
+        return QStringLiteral("read from a file, accepted otherwise than in memory");
+    if (loaded && (model.grid() != inMemory || cellFileBytes(model.grid()) != cellFileBytes(inMemory)))
+        return QStringLiteral("read from a file, the grid differs from the one read in memory");
+    return {};
+}
+
 } // namespace
 
 QString checkCellFile(QByteArrayView input)
@@ -99,6 +120,8 @@ QString checkCellFile(QByteArrayView input)
         return QStringLiteral("the grid keeping the bytes reads otherwise");
     if (cellFileBytes(kept) != cellFileBytes(fresh))
         return QStringLiteral("the grid keeping the bytes writes otherwise");
+    if (const QString differs = checkFileRead(input); !differs.isEmpty())
+        return differs;
     TextGrid keptOverXs = filledGrid(QStringLiteral("x"), 10);
     if (!readKeptCellBytes(input.toByteArray(), keptOverXs) || cellFileBytes(keptOverXs) != cellFileBytes(xs))
         return QStringLiteral("read over other cells, the grid keeping the bytes writes otherwise");
