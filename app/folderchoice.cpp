@@ -5,10 +5,8 @@
 #include "savedialog.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDir>
 #include <QMessageBox>
-#include <QPushButton>
 
 namespace {
 
@@ -87,20 +85,16 @@ std::optional<AppFolders> waitForProgramFolder(const AppFolders &folders)
 {
     AppFolders waited = folders;
     while (!programFolderAvailable(waited)) {
-        QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
-                        unavailableMessage(waited.programFolder())
-                            + QStringLiteral("\nProvjerite je li mrežni disk priključen i poslužitelj uključen."),
-                        QMessageBox::NoButton);
-        QPushButton *retry = box.addButton(QStringLiteral("Pokušaj ponovno"), QMessageBox::AcceptRole);
-        QPushButton *choose = box.addButton(QStringLiteral("Odaberi drugu mapu..."), QMessageBox::ActionRole);
-        QPushButton *close = box.addButton(QStringLiteral("Zatvori program"), QMessageBox::RejectRole);
-        box.setDefaultButton(retry);
-        box.setEscapeButton(close);
-        box.exec();
-        if (box.clickedButton() == choose) {
+        const qsizetype answer = askAmong(nullptr, QMessageBox::Warning,
+                                          unavailableMessage(waited.programFolder())
+                                              + QStringLiteral("\nProvjerite je li mrežni disk priključen i poslužitelj uključen."),
+                                          {{QStringLiteral("Pokušaj ponovno"), QMessageBox::AcceptRole},
+                                           {QStringLiteral("Odaberi drugu mapu..."), QMessageBox::ActionRole},
+                                           {QStringLiteral("Zatvori program"), QMessageBox::RejectRole}});
+        if (answer == 1) {
             if (const std::optional<AppFolders> chosen = chooseProgramFolder(nullptr, waited, [] { return true; }))
                 waited = *chosen;
-        } else if (box.clickedButton() != retry) {
+        } else if (answer != 0) {
             return std::nullopt;
         }
     }

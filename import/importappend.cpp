@@ -5,10 +5,7 @@
 #include "messages.h"
 #include "textgridmodel.h"
 
-#include <QCoreApplication>
 #include <QHash>
-#include <QMessageBox>
-#include <QPushButton>
 
 namespace {
 
@@ -16,16 +13,17 @@ enum class RepeatAnswer { Skip, ImportAll, Cancel };
 
 RepeatAnswer askAboutRepeats(QWidget *window, const QString &question)
 {
-    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), question, QMessageBox::NoButton, window);
-    QPushButton *skip = box.addButton(QStringLiteral("Preskoči ponovljene"), QMessageBox::AcceptRole);
-    QPushButton *all = box.addButton(QStringLiteral("Uvezi sve"), QMessageBox::YesRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("Odustani"), QMessageBox::RejectRole);
-    box.setDefaultButton(skip);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == skip)
+    switch (askAmong(window, QMessageBox::Question, question,
+                     {{QStringLiteral("Preskoči ponovljene"), QMessageBox::AcceptRole},
+                      {QStringLiteral("Uvezi sve"), QMessageBox::YesRole},
+                      {QStringLiteral("Odustani"), QMessageBox::RejectRole}})) {
+    case 0:
         return RepeatAnswer::Skip;
-    return box.clickedButton() == all ? RepeatAnswer::ImportAll : RepeatAnswer::Cancel;
+    case 1:
+        return RepeatAnswer::ImportAll;
+    default:
+        return RepeatAnswer::Cancel;
+    }
 }
 
 } // namespace

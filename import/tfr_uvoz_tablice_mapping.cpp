@@ -133,7 +133,7 @@ void Tfr_uvoz_tablice::applyMatchingMapping()
         // The same table read again after a mend keeps its choices; another
         // table would have them take its columns for others, so it starts empty.
         if (anotherTable)
-            showMapping(TableMapping{.bookKind = m_bookKind});
+            showMapping(TableMapping{.name = {}, .bookKind = m_bookKind});
         ed_naziv->setText(typed);
         return;
     }

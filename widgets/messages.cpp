@@ -14,26 +14,33 @@ void showError(QWidget *parent, const QString &text)
     QMessageBox::critical(parent, QCoreApplication::applicationName(), text);
 }
 
+qsizetype askAmong(QWidget *parent, QMessageBox::Icon icon, const QString &text, const QList<Answer> &answers,
+                   qsizetype byDefault)
+{
+    QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton *> buttons;
+    for (const Answer &answer : answers)
+        buttons << box.addButton(answer.text, answer.role);
+    box.setDefaultButton(static_cast<QPushButton *>(buttons[byDefault]));
+    box.setEscapeButton(buttons.last());
+    box.exec();
+    const qsizetype given = buttons.indexOf(box.clickedButton());
+    return given < 0 ? answers.size() - 1 : given;
+}
+
 bool askYesNo(QWidget *parent, const QString &text, AnswerByDefault byDefault)
 {
-    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text, QMessageBox::NoButton, parent);
-    QPushButton *yes = box.addButton(QStringLiteral("Da"), QMessageBox::YesRole);
-    QPushButton *no = box.addButton(QStringLiteral("Ne"), QMessageBox::NoRole);
-    box.setDefaultButton(byDefault == AnswerByDefault::Yes ? yes : no);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    return askAmong(parent, QMessageBox::Question, text,
+                    {{QStringLiteral("Da"), QMessageBox::YesRole}, {QStringLiteral("Ne"), QMessageBox::NoRole}},
+                    byDefault == AnswerByDefault::Yes ? 0 : 1)
+           == 0;
 }
 
 bool askToProceed(QWidget *parent, const QString &text, const QString &proceed)
 {
-    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text, QMessageBox::NoButton, parent);
-    QPushButton *yes = box.addButton(proceed, QMessageBox::AcceptRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("Odustani"), QMessageBox::RejectRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == yes;
+    return askAmong(parent, QMessageBox::Question, text,
+                    {{proceed, QMessageBox::AcceptRole}, {QStringLiteral("Odustani"), QMessageBox::RejectRole}})
+           == 0;
 }
 
 SaveAnswer askToSaveChangedBook(QWidget *parent)
@@ -43,16 +50,15 @@ SaveAnswer askToSaveChangedBook(QWidget *parent)
 
 SaveAnswer askToSaveChanges(QWidget *parent, const QString &question)
 {
-    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), question, QMessageBox::NoButton, parent);
-    QPushButton *save = box.addButton(QStringLiteral("Da"), QMessageBox::YesRole);
-    QPushButton *drop = box.addButton(QStringLiteral("Ne"), QMessageBox::NoRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("Odustani"), QMessageBox::RejectRole);
-    box.setDefaultButton(save);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == save)
+    switch (askAmong(parent, QMessageBox::Question, question,
+                     {{QStringLiteral("Da"), QMessageBox::YesRole},
+                      {QStringLiteral("Ne"), QMessageBox::NoRole},
+                      {QStringLiteral("Odustani"), QMessageBox::RejectRole}})) {
+    case 0:
         return SaveAnswer::Save;
-    if (box.clickedButton() == drop)
+    case 1:
         return SaveAnswer::Drop;
-    return SaveAnswer::Cancel;
+    default:
+        return SaveAnswer::Cancel;
+    }
 }

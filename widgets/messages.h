@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QMessageBox>
 #include <QString>
 
 class QWidget;
@@ -9,6 +11,17 @@ void showMessage(QWidget *parent, const QString &text);
 
 // A failing component (file reader or writer, ...): its text in an error box.
 void showError(QWidget *parent, const QString &text);
+
+// One answer of a question: its button's text, and the role that places the
+// button the platform's way.
+struct Answer {
+    QString text;
+    QMessageBox::ButtonRole role;
+};
+// A question of several answers; Enter gives the one byDefault, Esc and
+// closing the box the last. The index of the answer given.
+qsizetype askAmong(QWidget *parent, QMessageBox::Icon icon, const QString &text, const QList<Answer> &answers,
+                   qsizetype byDefault = 0);
 
 enum class AnswerByDefault { Yes, No };
 // A question with Da / Ne; true for Da. Enter gives the default answer, Esc "Ne".

@@ -1,11 +1,10 @@
 #include "savedialog.h"
 
-#include <QCoreApplication>
+#include "messages.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QStandardPaths>
 
 namespace {
@@ -25,15 +24,8 @@ QString offeredFolder()
 
 bool mayReplace(QWidget *parent, const QString &path)
 {
-    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
-                    QStringLiteral("Datoteka %1 već postoji. Zamijeniti je?").arg(QDir::toNativeSeparators(path)),
-                    QMessageBox::NoButton, parent);
-    QPushButton *replace = box.addButton(QStringLiteral("Da"), QMessageBox::YesRole);
-    QPushButton *keep = box.addButton(QStringLiteral("Ne"), QMessageBox::NoRole);
-    box.setDefaultButton(keep);
-    box.setEscapeButton(keep);
-    box.exec();
-    return box.clickedButton() == replace;
+    return askYesNo(parent, QStringLiteral("Datoteka %1 već postoji. Zamijeniti je?").arg(QDir::toNativeSeparators(path)),
+                    AnswerByDefault::No);
 }
 
 // Qt's translation leaves these labels as they were, so they are set here.
